@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+
+namespace coopdash {
+
+// The stored settings the game keeps between runs: every reader and writer uses these.
+namespace settings {
+
+// Integer: the number of the level to play, 1 to 9.
+inline constexpr const char* kLevelSelect = "levelSelect";
+// Default when the game scene reads it.
+inline constexpr int kLevelSelectDefaultForGame = 1;
+// Default when the end-of-level panel and its next-level button read it.
+inline constexpr int kLevelSelectDefaultForPanel = 0;
+
+// Boolean per level, "isLevel<N>Lock": true when the level is locked. Only ever written false.
+std::string levelLockKey(int level);
+// Level 1 is open on a fresh installation; the others are locked.
+inline bool levelLockDefault(int level) { return level != 1; }
+
+// Float: the tilt sensitivity; the slider keeps it between 40 and 80.
+inline constexpr const char* kResponse = "response";
+inline constexpr float kResponseDefault = 60.0f;
+
+} // namespace settings
+} // namespace coopdash

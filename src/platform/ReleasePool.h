@@ -1,0 +1,26 @@
+#pragma once
+
+#include <vector>
+
+namespace engine {
+
+class Ref;
+
+// The auto-release pool: references handed to it are dropped when it is drained, once a frame
+// (and when the engine shuts down).
+class ReleasePool {
+public:
+    static ReleasePool& instance();
+
+    void add(Ref* object);
+    // Drops every pooled reference. Objects released while draining may add new ones; those are
+    // dropped too before drain returns.
+    void drain();
+    bool contains(const Ref* object) const;
+    std::size_t size() const { return objects_.size(); }
+
+private:
+    std::vector<Ref*> objects_;
+};
+
+} // namespace engine

@@ -1,0 +1,127 @@
+#include "platform/Renderer.h"
+
+#include "platform/Texture.h"
+
+#include <SDL.h>
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+Renderer::Renderer(SDL_Renderer* renderer) : renderer_(renderer) {}
+
+void Renderer::setViewport(Vec2 visibleOrigin, Size visibleSize, float pixelsPerPoint,
+                           Vec2 pixelOffset) {
+    current_.origin = visibleOrigin;
+    current_.size = visibleSize;
+    current_.scale = pixelsPerPoint;
+    current_.offset = pixelOffset;
+}
+
+void Renderer::toPixels(Rect points, float& x, float& y, float& w, float& h) const {
+    const Mapping& m = current_;
+    w = points.size.width * m.scale;
+    h = points.size.height * m.scale;
+    x = m.offset.x + (points.origin.x - m.origin.x) * m.scale;
+    if (m.bottomUp) {
+        y = m.offset.y + (points.origin.y - m.origin.y) * m.scale;
+    } else {
+        y = m.offset.y + (m.size.height - (points.origin.y + points.size.height - m.origin.y)) * m.scale;
+    }
+}
+
+void Renderer::clear(Color3 color) {
+    SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, 255);
+    SDL_RenderClear(renderer_);
+}
+
+namespace {
+Rect mapRect(const Transform& world, Rect local) {
+    Vec2 a = world.apply(local.origin);
+    Vec2 b = world.apply({local.origin.x + local.size.width, local.origin.y + local.size.height});
+    return {{std::min(a.x, b.x), std::min(a.y, b.y)}, {std::fabs(b.x - a.x), std::fabs(b.y - a.y)}};
+}
+
+std::uint8_t toByte(float unit) {
+    return static_cast<std::uint8_t>(std::clamp(std::lround(unit * 255.0f), 0L, 255L));
+}
+} // namespace
+
+void Renderer::drawTextureRegion(Texture& texture, int srcX, int srcY, int srcW, int srcH,
+                                 const Transform& world, Rect local, Color3 tint, float opacity) {
+    SDL_Texture* sdlTexture = texture.on(renderer_);
+    if (sdlTexture == nullptr || opacity <= 0 || &texture == current_.target) {
+        return;
+    }
+    float x, y, w, h;
+    toPixels(mapRect(world, local), x, y, w, h);
+    int flip = SDL_FLIP_NONE;
+    if (world.scaleX < 0) {
+        flip |= SDL_FLIP_HORIZONTAL;
+    }
+    if ((world.scaleY < 0) != current_.bottomUp) {
+        flip |= SDL_FLIP_VERTICAL;
+    }
+    SDL_SetTextureColorMod(sdlTexture, tint.r, tint.g, tint.b);
+    SDL_SetTextureAlphaMod(sdlTexture, toByte(opacity));
+    SDL_Rect src{srcX, srcY, srcW, srcH};
+    SDL_FRect dst{x, y, w, h};
+    SDL_RenderCopyExF(renderer_, sdlTexture, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+}
+
+void Renderer::drawTexture(Texture& texture, const Transform& world, Size size, bool flipX,
+                           bool flipY, Color3 tint, float opacity) {
+    Transform flipped = world;
+    Rect local{{0, 0}, size};
+    // Express the flips as a mirrored mapping of the same rectangle.
+    if (flipX) {
+        flipped = world.then(Transform{-1, 1, size.width, 0});
+    }
+    if (flipY) {
+        flipped = flipped.then(Transform{1, -1, 0, size.height});
+    }
+    drawTextureRegion(texture, 0, 0, texture.pixelWidth(), texture.pixelHeight(), flipped, local,
+                      tint, opacity);
+}
+
+void Renderer::fillRect(Rect points, Color3 color, float alpha) {
+    float x, y, w, h;
+    toPixels(points, x, y, w, h);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, toByte(alpha));
+    SDL_FRect rect{x, y, w, h};
+    SDL_RenderFillRectF(renderer_, &rect);
+}
+
+void Renderer::strokeRect(Rect points, Color3 color, float alpha) {
+    float x, y, w, h;
+    toPixels(points, x, y, w, h);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, toByte(alpha));
+    SDL_FRect rect{x, y, w, h};
+    SDL_RenderDrawRectF(renderer_, &rect);
+}
+
+void Renderer::beginTarget(Texture& target) {
+    saved_.push_back(current_);
+    SDL_Texture* sdlTarget = target.on(renderer_);
+    SDL_SetRenderTarget(renderer_, sdlTarget);
+    float scale = target.size().width > 0
+                      ? static_cast<float>(target.pixelWidth()) / target.size().width
+                      : 1.0f;
+    current_ = Mapping{{0, 0}, target.size(), scale, {0, 0}, true, &target};
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+    SDL_RenderClear(renderer_);
+}
+
+void Renderer::endTarget() {
+    if (saved_.empty()) {
+        return;
+    }
+    current_ = saved_.back();
+    saved_.pop_back();
+    SDL_SetRenderTarget(renderer_, current_.target != nullptr ? current_.target->on(renderer_)
+                                                               : nullptr);
+}
+
+} // namespace engine

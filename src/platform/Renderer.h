@@ -1,0 +1,63 @@
+#pragma once
+
+#include "platform/Geometry.h"
+
+#include <vector>
+
+struct SDL_Renderer;
+
+namespace engine {
+
+class Texture;
+
+// Draws in points of the visible area onto an SDL renderer: the window's or, headless, a
+// software renderer on a surface. Points map to pixels by one scale and offset, y flipped so
+// that it grows upward. While a render target is bound, points map onto the target instead,
+// with its rows stored bottom-up (as a GL framebuffer would): a sprite of that picture must be
+// flipped vertically to show upright.
+class Renderer {
+public:
+    explicit Renderer(SDL_Renderer* renderer);
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    SDL_Renderer* sdl() const { return renderer_; }
+
+    // The visible area (points) and where it lands on the output (pixels per point, and the
+    // pixel offset of its top-left corner: the letterbox).
+    void setViewport(Vec2 visibleOrigin, Size visibleSize, float pixelsPerPoint, Vec2 pixelOffset);
+    float pixelsPerPoint() const { return current_.scale; }
+
+    void clear(Color3 color);
+    // Draws texture over the local rectangle (0, 0)-(size) mapped by world.
+    void drawTexture(Texture& texture, const Transform& world, Size size, bool flipX, bool flipY,
+                     Color3 tint, float opacity);
+    // A part of a texture (in texture pixels, top-left origin) over a local rectangle.
+    void drawTextureRegion(Texture& texture, int srcX, int srcY, int srcW, int srcH,
+                           const Transform& world, Rect local, Color3 tint, float opacity);
+    void fillRect(Rect points, Color3 color, float alpha);
+    void strokeRect(Rect points, Color3 color, float alpha);
+
+    // Drawing goes into target (size in points, pixels at this renderer's density) until
+    // endTarget. Targets nest.
+    void beginTarget(Texture& target);
+    void endTarget();
+
+private:
+    struct Mapping {
+        Vec2 origin;
+        Size size;
+        float scale = 1;
+        Vec2 offset;
+        bool bottomUp = false;
+        Texture* target = nullptr;
+    };
+    // Points to output pixels: the rectangle's top-left corner and size in pixels.
+    void toPixels(Rect points, float& x, float& y, float& w, float& h) const;
+
+    SDL_Renderer* renderer_;
+    Mapping current_;
+    std::vector<Mapping> saved_;
+};
+
+} // namespace engine

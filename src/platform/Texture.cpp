@@ -1,0 +1,69 @@
+#include "platform/Texture.h"
+
+#include "platform/Log.h"
+
+#include <SDL.h>
+
+namespace engine {
+
+Texture* Texture::fromSurface(SDL_Surface* surface, const std::string& source) {
+    auto* texture = createObject<Texture>();
+    texture->surface_ = surface;
+    texture->pixelWidth_ = surface->w;
+    texture->pixelHeight_ = surface->h;
+    texture->size_ = {static_cast<float>(surface->w), static_cast<float>(surface->h)};
+    texture->source_ = source;
+    return texture;
+}
+
+Texture* Texture::renderTarget(SDL_Renderer* renderer, int pixelWidth, int pixelHeight, Size points) {
+    auto* texture = createObject<Texture>();
+    texture->pixelWidth_ = pixelWidth;
+    texture->pixelHeight_ = pixelHeight;
+    texture->size_ = points;
+    texture->source_ = "render-target";
+    texture->isTarget_ = true;
+    if (renderer != nullptr && pixelWidth > 0 && pixelHeight > 0) {
+        texture->texture_ = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
+                                              SDL_TEXTUREACCESS_TARGET, pixelWidth, pixelHeight);
+        if (texture->texture_ == nullptr) {
+            Log::warn(std::string("cannot create a render target: ") + SDL_GetError());
+        } else {
+            SDL_SetTextureBlendMode(texture->texture_, SDL_BLENDMODE_BLEND);
+            texture->owner_ = renderer;
+        }
+    }
+    return texture;
+}
+
+Texture::~Texture() {
+    if (texture_ != nullptr) {
+        SDL_DestroyTexture(texture_);
+    }
+    if (surface_ != nullptr) {
+        SDL_FreeSurface(surface_);
+    }
+}
+
+SDL_Texture* Texture::on(SDL_Renderer* renderer) {
+    if (texture_ != nullptr && owner_ == renderer) {
+        return texture_;
+    }
+    if (surface_ == nullptr || uploadFailed_) {
+        return nullptr;
+    }
+    if (texture_ != nullptr) {
+        SDL_DestroyTexture(texture_);
+    }
+    texture_ = SDL_CreateTextureFromSurface(renderer, surface_);
+    owner_ = renderer;
+    if (texture_ == nullptr) {
+        uploadFailed_ = true;
+        Log::warn("cannot upload picture " + source_ + ": " + SDL_GetError());
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_BLEND);
+    return texture_;
+}
+
+} // namespace engine

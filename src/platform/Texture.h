@@ -1,0 +1,48 @@
+#pragma once
+
+#include "platform/Geometry.h"
+#include "platform/Ref.h"
+
+#include <string>
+
+struct SDL_Renderer;
+struct SDL_Surface;
+struct SDL_Texture;
+
+namespace engine {
+
+// A picture: decoded pixels, uploaded to the renderer the first time it is drawn. Its size in
+// points is its size in pixels, except for render targets, which are drawn at the screen's
+// pixel density.
+class Texture : public Ref {
+public:
+    // Takes ownership of surface.
+    static Texture* fromSurface(SDL_Surface* surface, const std::string& source);
+    // A texture the renderer draws into; pixels w × h, size in points.
+    static Texture* renderTarget(SDL_Renderer* renderer, int pixelWidth, int pixelHeight, Size points);
+    ~Texture() override;
+
+    Size size() const { return size_; }
+    int pixelWidth() const { return pixelWidth_; }
+    int pixelHeight() const { return pixelHeight_; }
+    // The file it was loaded from, or "render-target".
+    const std::string& source() const { return source_; }
+    bool isRenderTarget() const { return isTarget_; }
+    // The texture on renderer, uploaded on first use; null if that fails.
+    SDL_Texture* on(SDL_Renderer* renderer);
+
+    bool init() { return true; }
+
+private:
+    SDL_Surface* surface_ = nullptr;
+    SDL_Texture* texture_ = nullptr;
+    SDL_Renderer* owner_ = nullptr;
+    Size size_;
+    int pixelWidth_ = 0;
+    int pixelHeight_ = 0;
+    std::string source_;
+    bool isTarget_ = false;
+    bool uploadFailed_ = false;
+};
+
+} // namespace engine

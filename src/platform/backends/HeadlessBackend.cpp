@@ -1,0 +1,135 @@
+#include "platform/backends/HeadlessBackend.h"
+
+#include "platform/Application.h"
+#include "platform/AudioPlayer.h"
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/Renderer.h"
+#include "platform/View.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <cmath>
+
+namespace engine {
+
+namespace {
+constexpr int kTouchId = 0;
+}
+
+HeadlessBackend::HeadlessBackend(Size screen) {
+    Engine& engine = Engine::instance();
+    engine.setView(std::make_unique<View>("Coopdash", screen));
+    engine.setAudio(AudioPlayer::open(true));
+    IMG_Init(IMG_INIT_PNG);
+    int width = static_cast<int>(std::lround(screen.width));
+    int height = static_cast<int>(std::lround(screen.height));
+    surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (surface_ != nullptr) {
+        sdlRenderer_ = SDL_CreateSoftwareRenderer(surface_);
+    }
+    if (sdlRenderer_ == nullptr) {
+        error_ = std::string("cannot make the software renderer: ") + SDL_GetError();
+        Log::warn(error_);
+        return;
+    }
+    renderer_ = std::make_unique<Renderer>(sdlRenderer_);
+    engine.setRenderer(renderer_.get());
+}
+
+HeadlessBackend::~HeadlessBackend() {
+    Engine::instance().reset();
+    renderer_.reset();
+    if (sdlRenderer_ != nullptr) {
+        SDL_DestroyRenderer(sdlRenderer_);
+    }
+    if (surface_ != nullptr) {
+        SDL_FreeSurface(surface_);
+    }
+}
+
+void HeadlessBackend::runFrames(long count) {
+    Engine& engine = Engine::instance();
+    for (long i = 0; i < count; ++i) {
+        if (engine.isAnimating() && !engine.hasEnded()) {
+            clock_ += Engine::kFrameStep;
+        }
+        engine.frame();
+    }
+}
+
+void HeadlessBackend::touchDown(Vec2 location) {
+    Engine& engine = Engine::instance();
+    if (touching_) {
+        touchUp(location);
+    }
+    touching_ = true;
+    engine.input().touchBegan(kTouchId, location);
+    engine.applySceneChanges();
+}
+
+void HeadlessBackend::touchMove(Vec2 location) {
+    if (!touching_) {
+        return;
+    }
+    Engine::instance().input().touchMoved(kTouchId, location);
+    Engine::instance().applySceneChanges();
+}
+
+void HeadlessBackend::touchUp(Vec2 location) {
+    if (!touching_) {
+        return;
+    }
+    touching_ = false;
+    Engine::instance().input().touchEnded(kTouchId, location);
+    Engine::instance().applySceneChanges();
+}
+
+void HeadlessBackend::tap(Vec2 location) {
+    touchDown(location);
+    touchUp(location);
+}
+
+void HeadlessBackend::tilt(const Acceleration& acceleration) {
+    Acceleration stamped = acceleration;
+    stamped.timestamp = clock_;
+    Engine::instance().input().acceleration(stamped);
+    Engine::instance().applySceneChanges();
+}
+
+void HeadlessBackend::key(KeyCode key) {
+    Engine::instance().input().keyReleased(key);
+    Engine::instance().applySceneChanges();
+}
+
+void HeadlessBackend::enterBackground() {
+    if (Application* app = Application::shared()) {
+        app->enterBackground();
+    }
+}
+
+void HeadlessBackend::enterForeground() {
+    if (Application* app = Application::shared()) {
+        app->enterForeground();
+    }
+}
+
+bool HeadlessBackend::screenshot(const std::string& path, std::string& error) {
+    if (renderer_ == nullptr) {
+        error = error_;
+        return false;
+    }
+    Engine& engine = Engine::instance();
+    View* view = engine.getView();
+    renderer_->setViewport(engine.getVisibleOrigin(), engine.getVisibleSize(),
+                           view != nullptr ? view->pixelsPerPoint() : 1.0f, {0, 0});
+    engine.draw(*renderer_);
+    SDL_RenderPresent(sdlRenderer_);
+    if (IMG_SavePNG(surface_, path.c_str()) != 0) {
+        error = "cannot write the screenshot " + path + ": " + IMG_GetError();
+        return false;
+    }
+    return true;
+}
+
+} // namespace engine

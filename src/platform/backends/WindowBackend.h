@@ -1,0 +1,60 @@
+#pragma once
+
+#include "platform/Geometry.h"
+
+#include <memory>
+#include <string>
+
+struct SDL_Renderer;
+struct SDL_Window;
+struct _SDL_GameController;
+typedef struct _SDL_GameController SDL_GameController;
+
+namespace engine {
+
+class Application;
+class Renderer;
+
+// The desktop window: shows the visible area scaled by a whole number that fits the screen
+// (or the one asked for), letterboxed when resized, and maps the desktop's inputs onto the
+// phone's: the mouse or a touchscreen for touches, arrow keys / A, D or a controller's stick
+// for the tilt, Space / Up / W for a flap, other keys for the back key. F1 to F12 stay the
+// desktop's: F3 toggles the physics debug view, F11 full screen.
+class WindowBackend {
+public:
+    struct Options {
+        int scale = 0; // 0: the largest that fits
+        bool fullscreen = false;
+        Size design{272, 480};
+    };
+
+    // Opens the window and makes it the engine's view. Null, with error set, when there is no
+    // display or no renderer.
+    static std::unique_ptr<WindowBackend> open(const std::string& title, const Options& options,
+                                               std::string& error);
+    ~WindowBackend();
+    WindowBackend(const WindowBackend&) = delete;
+    WindowBackend& operator=(const WindowBackend&) = delete;
+
+    // Launches app and runs frames paced to the clock until the game ends or the window closes.
+    // Returns the process exit status.
+    int run(Application& app);
+
+private:
+    WindowBackend() = default;
+    struct Input;
+    void handleEvents(Application& app, bool& quit);
+    void sendTilt();
+    void updateViewport();
+    Vec2 windowToPoints(float x, float y) const;
+
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* sdlRenderer_ = nullptr;
+    std::unique_ptr<Renderer> renderer_;
+    SDL_GameController* controller_ = nullptr;
+    std::unique_ptr<Input> input_;
+    float pixelsPerPoint_ = 1;
+    Vec2 offset_;
+};
+
+} // namespace engine

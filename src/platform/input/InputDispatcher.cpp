@@ -1,0 +1,295 @@
+#include "platform/input/InputDispatcher.h"
+
+#include "platform/Engine.h"
+#include "platform/Node.h"
+#include "platform/Scene.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+namespace engine {
+
+InputDispatcher::~InputDispatcher() { clear(); }
+
+void InputDispatcher::add(EventListener* listener, Node* node) {
+    if (listener == nullptr || node == nullptr || listener->node_ != nullptr) {
+        return;
+    }
+    listener->retain();
+    listener->node_ = node;
+    listener->removed_ = false;
+    listeners_.push_back(listener);
+}
+
+void InputDispatcher::remove(EventListener* listener) {
+    for (EventListener* each : listeners_) {
+        if (each == listener) {
+            each->removed_ = true;
+        }
+    }
+    compact();
+}
+
+void InputDispatcher::removeListenersFor(const Node* node) {
+    for (EventListener* each : listeners_) {
+        if (each->node_ == node) {
+            each->removed_ = true;
+        }
+    }
+    compact();
+}
+
+void InputDispatcher::removeAllOfKind(EventListener::Kind kind) {
+    for (EventListener* each : listeners_) {
+        if (each->kind() == kind) {
+            each->removed_ = true;
+        }
+    }
+    compact();
+}
+
+std::size_t InputDispatcher::count(EventListener::Kind kind) const {
+    return static_cast<std::size_t>(std::count_if(listeners_.begin(), listeners_.end(), [&](auto* l) {
+        return !l->removed_ && l->kind() == kind;
+    }));
+}
+
+void InputDispatcher::clear() {
+    for (EventListener* each : listeners_) {
+        each->removed_ = true;
+    }
+    compact();
+}
+
+void InputDispatcher::compact() {
+    if (dispatching_ > 0) {
+        return; // removed listeners are skipped until the dispatch that is under way ends
+    }
+    std::vector<EventListener*> gone;
+    auto end = std::remove_if(listeners_.begin(), listeners_.end(), [&](EventListener* l) {
+        if (l->removed_) {
+            gone.push_back(l);
+        }
+        return l->removed_;
+    });
+    listeners_.erase(end, listeners_.end());
+    for (EventListener* listener : gone) {
+        listener->node_ = nullptr;
+        listener->release();
+    }
+}
+
+std::vector<EventListener*> InputDispatcher::ordered(EventListener::Kind kind) {
+    std::unordered_map<const Node*, int> drawIndex;
+    int next = 0;
+    Engine::instance().forEachRunningScene([&](Scene* scene) {
+        scene->forEachInDrawingOrder([&](Node* node) { drawIndex[node] = next++; });
+    });
+    std::vector<EventListener*> result;
+    for (EventListener* listener : listeners_) {
+        if (!listener->removed_ && listener->kind() == kind && listener->node_->isRunning() &&
+            drawIndex.count(listener->node_) != 0) {
+            result.push_back(listener);
+        }
+    }
+    // Top-drawn first; listeners of one node in the order they were added.
+    std::stable_sort(result.begin(), result.end(), [&](EventListener* a, EventListener* b) {
+        return drawIndex[a->node_] > drawIndex[b->node_];
+    });
+    for (EventListener* listener : result) {
+        listener->retain();
+    }
+    return result;
+}
+
+namespace {
+// Keeps listeners alive and removals deferred while callbacks run.
+struct DispatchScope {
+    int& depth;
+    std::vector<EventListener*>& held;
+    explicit DispatchScope(int& d, std::vector<EventListener*>& h) : depth(d), held(h) { ++depth; }
+    ~DispatchScope() {
+        --depth;
+        for (EventListener* listener : held) {
+            listener->release();
+        }
+    }
+};
+} // namespace
+
+Touch* InputDispatcher::findTouch(int id) {
+    for (Touch& touch : touches_) {
+        if (touch.id == id) {
+            return &touch;
+        }
+    }
+    return nullptr;
+}
+
+void InputDispatcher::touchBegan(int id, Vec2 location) {
+    if (!enabled_) {
+        return;
+    }
+    touches_.erase(std::remove_if(touches_.begin(), touches_.end(),
+                                  [&](const Touch& t) { return t.id == id; }),
+                   touches_.end());
+    touches_.push_back(Touch{id, location, location, location});
+    Touch touch = touches_.back();
+    std::vector<EventListener*> list = ordered(EventListener::Kind::Touch);
+    {
+        DispatchScope scope(dispatching_, list);
+        for (EventListener* each : list) {
+            auto* listener = static_cast<TouchListener*>(each);
+            if (listener->removed_ || !listener->node_->isRunning() || !listener->onBegan) {
+                continue;
+            }
+            if (listener->onBegan(touch)) {
+                listener->claimed_.push_back(id);
+                if (listener->swallowTouches) {
+                    break;
+                }
+            }
+        }
+    }
+    compact();
+}
+
+void InputDispatcher::touchMoved(int id, Vec2 location) {
+    Touch* record = findTouch(id);
+    if (!enabled_ || record == nullptr) {
+        return;
+    }
+    record->previousLocation = record->location;
+    record->location = location;
+    Touch touch = *record;
+    std::vector<EventListener*> list = ordered(EventListener::Kind::Touch);
+    {
+        DispatchScope scope(dispatching_, list);
+        for (EventListener* each : list) {
+            auto* listener = static_cast<TouchListener*>(each);
+            auto& claimed = listener->claimed_;
+            if (!listener->removed_ && std::find(claimed.begin(), claimed.end(), id) != claimed.end() &&
+                listener->onMoved) {
+                listener->onMoved(touch);
+            }
+        }
+    }
+    compact();
+}
+
+void InputDispatcher::touchEnded(int id, Vec2 location) { endTouch(id, location, false); }
+void InputDispatcher::touchCancelled(int id, Vec2 location) { endTouch(id, location, true); }
+
+void InputDispatcher::endTouch(int id, Vec2 location, bool cancelled) {
+    Touch* record = findTouch(id);
+    if (record == nullptr) {
+        return;
+    }
+    record->previousLocation = record->location;
+    record->location = location;
+    Touch touch = *record;
+    touches_.erase(std::remove_if(touches_.begin(), touches_.end(),
+                                  [&](const Touch& t) { return t.id == id; }),
+                   touches_.end());
+    // Claims end even while input is disabled, so no listener waits for an end that never comes.
+    std::vector<TouchListener*> claimers;
+    for (EventListener* each : listeners_) {
+        if (each->kind() != EventListener::Kind::Touch) {
+            continue;
+        }
+        auto* listener = static_cast<TouchListener*>(each);
+        auto& claimed = listener->claimed_;
+        auto found = std::find(claimed.begin(), claimed.end(), id);
+        if (found != claimed.end()) {
+            claimed.erase(found);
+            if (!listener->removed_ && listener->node_->isRunning()) {
+                claimers.push_back(listener);
+            }
+        }
+    }
+    if (!enabled_) {
+        return;
+    }
+    std::vector<EventListener*> list = ordered(EventListener::Kind::Touch);
+    {
+        DispatchScope scope(dispatching_, list);
+        for (EventListener* each : list) {
+            auto* listener = static_cast<TouchListener*>(each);
+            if (listener->removed_ ||
+                std::find(claimers.begin(), claimers.end(), listener) == claimers.end()) {
+                continue;
+            }
+            const auto& callback = cancelled ? listener->onCancelled : listener->onEnded;
+            if (callback) {
+                callback(touch);
+            }
+        }
+    }
+    compact();
+}
+
+void InputDispatcher::keyReleased(KeyCode key) {
+    if (!enabled_) {
+        return;
+    }
+    std::vector<EventListener*> list = ordered(EventListener::Kind::Key);
+    {
+        DispatchScope scope(dispatching_, list);
+        for (EventListener* each : list) {
+            auto* listener = static_cast<KeyListener*>(each);
+            if (!listener->removed_ && listener->node_->isRunning() && listener->onReleased) {
+                listener->onReleased(key);
+            }
+        }
+    }
+    compact();
+}
+
+void InputDispatcher::acceleration(const Acceleration& value) {
+    if (!enabled_) {
+        return;
+    }
+    std::vector<EventListener*> list = ordered(EventListener::Kind::Accelerometer);
+    {
+        DispatchScope scope(dispatching_, list);
+        for (EventListener* each : list) {
+            auto* listener = static_cast<AccelerometerListener*>(each);
+            if (!listener->removed_ && listener->node_->isRunning() && listener->onAcceleration) {
+                listener->onAcceleration(value);
+            }
+        }
+    }
+    compact();
+}
+
+bool InputDispatcher::contactBegin(PhysicsContact& contact) {
+    bool collide = true;
+    std::vector<EventListener*> list = ordered(EventListener::Kind::Contact);
+    {
+        DispatchScope scope(dispatching_, list);
+        for (EventListener* each : list) {
+            auto* listener = static_cast<ContactListener*>(each);
+            if (!listener->removed_ && listener->node_->isRunning() && listener->onBegin) {
+                collide = listener->onBegin(contact) && collide;
+            }
+        }
+    }
+    compact();
+    return collide;
+}
+
+void InputDispatcher::contactSeparate(PhysicsContact& contact) {
+    std::vector<EventListener*> list = ordered(EventListener::Kind::Contact);
+    {
+        DispatchScope scope(dispatching_, list);
+        for (EventListener* each : list) {
+            auto* listener = static_cast<ContactListener*>(each);
+            if (!listener->removed_ && listener->node_->isRunning() && listener->onSeparate) {
+                listener->onSeparate(contact);
+            }
+        }
+    }
+    compact();
+}
+
+} // namespace engine

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "platform/input/Listeners.h"
+
+#include <vector>
+
+namespace engine {
+
+class Scene;
+
+// Delivers input to the listeners bound to running nodes, top-drawn nodes first. Touches, keys
+// and tilts are not delivered while it is disabled (the engine disables it during a fade);
+// physics contacts always are.
+class InputDispatcher {
+public:
+    InputDispatcher() = default;
+    InputDispatcher(const InputDispatcher&) = delete;
+    InputDispatcher& operator=(const InputDispatcher&) = delete;
+    ~InputDispatcher();
+
+    // Binds listener to node; the dispatcher holds a reference until it is removed.
+    void add(EventListener* listener, Node* node);
+    void remove(EventListener* listener);
+    void removeListenersFor(const Node* node);
+    void removeAllOfKind(EventListener::Kind kind);
+    std::size_t count(EventListener::Kind kind) const;
+    void clear();
+
+    void setEnabled(bool enabled) { enabled_ = enabled; }
+    bool isEnabled() const { return enabled_; }
+
+    void touchBegan(int id, Vec2 location);
+    void touchMoved(int id, Vec2 location);
+    void touchEnded(int id, Vec2 location);
+    void touchCancelled(int id, Vec2 location);
+    void keyReleased(KeyCode key);
+    void acceleration(const Acceleration& value);
+    // Contact callbacks of the physics world. Begin returns false when a listener rejects the pair.
+    bool contactBegin(PhysicsContact& contact);
+    void contactSeparate(PhysicsContact& contact);
+
+private:
+    // The live listeners of one kind whose node runs, top-drawn first.
+    std::vector<EventListener*> ordered(EventListener::Kind kind);
+    void endTouch(int id, Vec2 location, bool cancelled);
+    void compact();
+    Touch* findTouch(int id);
+
+    std::vector<EventListener*> listeners_;
+    std::vector<Touch> touches_;
+    int dispatching_ = 0;
+    bool enabled_ = true;
+};
+
+} // namespace engine

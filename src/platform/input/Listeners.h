@@ -1,0 +1,83 @@
+#pragma once
+
+#include "platform/Ref.h"
+#include "platform/input/InputEvents.h"
+
+#include <functional>
+#include <vector>
+
+namespace engine {
+
+class Node;
+class PhysicsContact;
+
+// A listener is bound to one node and hears only while that node runs. Listeners of nodes
+// drawn on top hear first.
+class EventListener : public Ref {
+public:
+    enum class Kind { Touch, Key, Accelerometer, Contact };
+    Kind kind() const { return kind_; }
+    Node* node() const { return node_; }
+    // Bound to a node and not removed since.
+    bool isRegistered() const { return node_ != nullptr && !removed_; }
+
+protected:
+    explicit EventListener(Kind kind) : kind_(kind) {}
+
+private:
+    friend class InputDispatcher;
+    Kind kind_;
+    Node* node_ = nullptr;
+    bool removed_ = false;
+};
+
+// One touch at a time. A began callback that returns true claims the touch: the listener then
+// hears its moves and its end. A swallowing listener that claims a touch keeps it from the
+// listeners below.
+class TouchListener : public EventListener {
+public:
+    static TouchListener* create() { return createObject<TouchListener>(); }
+    bool init() { return true; }
+    TouchListener() : EventListener(Kind::Touch) {}
+
+    std::function<bool(const Touch&)> onBegan;
+    std::function<void(const Touch&)> onMoved;
+    std::function<void(const Touch&)> onEnded;
+    std::function<void(const Touch&)> onCancelled;
+    bool swallowTouches = false;
+
+private:
+    friend class InputDispatcher;
+    std::vector<int> claimed_;
+};
+
+class KeyListener : public EventListener {
+public:
+    static KeyListener* create() { return createObject<KeyListener>(); }
+    bool init() { return true; }
+    KeyListener() : EventListener(Kind::Key) {}
+
+    std::function<void(KeyCode)> onReleased;
+};
+
+class AccelerometerListener : public EventListener {
+public:
+    static AccelerometerListener* create() { return createObject<AccelerometerListener>(); }
+    bool init() { return true; }
+    AccelerometerListener() : EventListener(Kind::Accelerometer) {}
+
+    std::function<void(const Acceleration&)> onAcceleration;
+};
+
+// Physics contacts of the bound node's scene. onBegin returns whether the pair collides.
+class ContactListener : public EventListener {
+public:
+    static ContactListener* create() { return createObject<ContactListener>(); }
+    bool init() { return true; }
+    ContactListener() : EventListener(Kind::Contact) {}
+
+    std::function<bool(PhysicsContact&)> onBegin;
+    std::function<void(PhysicsContact&)> onSeparate;
+};
+
+} // namespace engine

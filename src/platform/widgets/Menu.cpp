@@ -1,0 +1,95 @@
+#include "platform/widgets/Menu.h"
+
+#include "platform/Engine.h"
+#include "platform/input/Listeners.h"
+#include "platform/widgets/MenuItem.h"
+
+namespace engine {
+
+bool Menu::init(const std::vector<MenuItem*>& items) {
+    if (!Layer::init()) {
+        return false;
+    }
+    for (MenuItem* item : items) {
+        addItem(item);
+    }
+    auto* listener = TouchListener::create();
+    listener->swallowTouches = true;
+    listener->onBegan = [this](const Touch& touch) {
+        if (pressed_ != nullptr || !ancestorsVisible()) {
+            return false;
+        }
+        pressed_ = itemAt(touch.location);
+        if (pressed_ == nullptr) {
+            return false;
+        }
+        pressed_->selected();
+        return true;
+    };
+    listener->onMoved = [this](const Touch& touch) {
+        MenuItem* under = itemAt(touch.location);
+        if (under != pressed_) {
+            if (pressed_ != nullptr) {
+                pressed_->unselected();
+            }
+            pressed_ = under;
+            if (pressed_ != nullptr) {
+                pressed_->selected();
+            }
+        }
+    };
+    listener->onEnded = [this](const Touch&) {
+        MenuItem* item = pressed_;
+        pressed_ = nullptr;
+        if (item != nullptr) {
+            item->unselected();
+            item->activate();
+        }
+    };
+    listener->onCancelled = [this](const Touch&) {
+        if (pressed_ != nullptr) {
+            pressed_->unselected();
+            pressed_ = nullptr;
+        }
+    };
+    Engine::instance().input().add(listener, this);
+    return true;
+}
+
+void Menu::addItem(MenuItem* item) {
+    if (item != nullptr) {
+        addChild(item);
+    }
+}
+
+void Menu::onExit() {
+    if (pressed_ != nullptr) {
+        pressed_->unselected();
+        pressed_ = nullptr;
+    }
+    Layer::onExit();
+}
+
+bool Menu::ancestorsVisible() const {
+    for (const Node* node = this; node != nullptr; node = node->getParent()) {
+        if (!node->isVisible()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+MenuItem* Menu::itemAt(Vec2 worldLocation) const {
+    Vec2 local = convertToNodeSpace(worldLocation);
+    const auto& children = getChildren();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        auto* item = dynamic_cast<MenuItem*>(*it);
+        if (item != nullptr && item->isVisible() && item->isEnabled() &&
+            item->getBoundingBox().contains(local)) {
+            return item;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace engine

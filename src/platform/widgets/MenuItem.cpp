@@ -1,0 +1,19 @@
+#include "platform/widgets/MenuItem.h"
+
+namespace engine {
+
+bool MenuItem::init(Handler handler) {
+    setAnchorPoint({0.5f, 0.5f});
+    handler_ = std::move(handler);
+    return Node::init();
+}
+
+void MenuItem::activate() {
+    if (enabled_ && handler_) {
+        retain(); // the handler may remove the item
+        handler_(this);
+        release();
+    }
+}
+
+} // namespace engine

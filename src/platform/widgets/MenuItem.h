@@ -1,0 +1,32 @@
+#pragma once
+
+#include "platform/Node.h"
+
+#include <functional>
+
+namespace engine {
+
+// A button inside a Menu: pressed while a touch that began on it stays on it, activated when
+// that touch ends on it. Activation calls the item's handler with the item as sender.
+class MenuItem : public Node {
+public:
+    using Handler = std::function<void(Ref* sender)>;
+
+    bool init(Handler handler);
+    const char* className() const override { return "MenuItem"; }
+
+    virtual void selected() { pressed_ = true; }
+    virtual void unselected() { pressed_ = false; }
+    virtual void activate();
+    bool isSelected() const { return pressed_; }
+    void setEnabled(bool enabled) { enabled_ = enabled; }
+    bool isEnabled() const { return enabled_; }
+
+
+private:
+    Handler handler_;
+    bool pressed_ = false;
+    bool enabled_ = true;
+};
+
+} // namespace engine

@@ -1,0 +1,43 @@
+#!/bin/sh
+# Installs the Debian packages that building, testing or playing Coopdash needs and that are
+# missing. Says what it installs; installs nothing when everything is present.
+#   tools/install-deps.sh build   libraries and tools to build and play
+#   tools/install-deps.sh test    the above, plus what the tests need (Xvfb, xdotool, ImageMagick)
+set -eu
+
+build_pkgs="cmake make g++ pkg-config libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libchipmunk-dev nlohmann-json3-dev libgtest-dev"
+test_pkgs="xvfb xauth xdotool imagemagick"
+
+case "${1:-build}" in
+build) wanted="$build_pkgs" ;;
+test) wanted="$build_pkgs $test_pkgs" ;;
+*)
+	echo "usage: $0 [build|test]" >&2
+	exit 2
+	;;
+esac
+
+missing=""
+for pkg in $wanted; do
+	if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed"; then
+		missing="$missing $pkg"
+	fi
+done
+
+if [ -z "$missing" ]; then
+	exit 0
+fi
+
+echo "Installing missing Debian packages:$missing"
+if [ "$(id -u)" -eq 0 ]; then
+	SUDO=""
+elif command -v sudo >/dev/null 2>&1; then
+	SUDO="sudo"
+else
+	echo "error: these packages are missing and neither root nor sudo is available:$missing" >&2
+	exit 1
+fi
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+# shellcheck disable=SC2086
+$SUDO apt-get install -y -qq --no-install-recommends $missing
