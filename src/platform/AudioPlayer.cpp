@@ -82,8 +82,7 @@ Mix_Chunk* AudioPlayer::chunk(const std::string& name) {
     }
     Mix_Chunk* loaded = Mix_LoadWAV(Assets::resolve(name).c_str());
     if (loaded == nullptr) {
-        Log::warn("cannot load sound " + name + " (" + Assets::resolve(name) + "): " +
-                  Mix_GetError() + "; it stays silent");
+        Log::warn("cannot load sound " + name + ": " + Mix_GetError() + "; it stays silent");
     }
     chunks_[name] = loaded;
     return loaded;

@@ -154,6 +154,8 @@ void Engine::applySceneChanges() {
                 old->onExit();
                 active_.reset(nullptr);
                 discard(old.get());
+                // Cleaned up now, before the next scene enters: not again below.
+                std::erase_if(dropped_, [&](const RefPtr<Scene>& s) { return s.get() == old.get(); });
             }
             active_ = top;
             if (top != nullptr) {

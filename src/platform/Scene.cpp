@@ -23,7 +23,7 @@ bool Scene::init() {
 }
 
 bool Scene::initWithPhysics() {
-    if (!init()) {
+    if (!Scene::init()) {
         return false;
     }
     world_ = std::make_unique<PhysicsWorld>();

@@ -15,7 +15,7 @@ bool Sprite::init() {
 }
 
 bool Sprite::init(const std::string& picture) {
-    if (!init()) {
+    if (!Sprite::init()) {
         return false;
     }
     setPicture(picture);
@@ -23,7 +23,7 @@ bool Sprite::init(const std::string& picture) {
 }
 
 bool Sprite::init(Texture* texture) {
-    if (!init()) {
+    if (!Sprite::init()) {
         return false;
     }
     setTexture(texture);

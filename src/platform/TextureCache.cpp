@@ -19,8 +19,7 @@ Texture* TextureCache::get(const std::string& name) {
     Texture* texture = nullptr;
     SDL_Surface* surface = IMG_Load(Assets::resolve(name).c_str());
     if (surface == nullptr) {
-        Log::warn("cannot load picture " + name + " (" + Assets::resolve(name) + "): " +
-                  IMG_GetError() + "; it is left out");
+        Log::warn("cannot load picture " + name + ": " + IMG_GetError() + "; it is left out");
     } else {
         texture = Texture::fromSurface(surface, name);
         texture->retain();

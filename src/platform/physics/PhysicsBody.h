@@ -23,6 +23,9 @@ public:
     // World coordinates of the body's centre.
     void setPosition(Vec2 position) { position_ = position; }
 
+    void setVelocity(Vec2 velocity) { velocity_ = velocity; }
+    Vec2 getVelocity() const { return velocity_; }
+
     // The body as the inspector prints it.
     nlohmann::json describe() const;
 
@@ -34,6 +37,7 @@ private:
     Node* node_ = nullptr;
     PhysicsWorld* world_ = nullptr;
     Vec2 position_;
+    Vec2 velocity_;
     float mass_ = 1;
 };
 

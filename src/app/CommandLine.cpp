@@ -1,0 +1,97 @@
+#include "app/CommandLine.h"
+
+#include <charconv>
+
+namespace coopdash {
+
+bool CommandLine::parse(const std::vector<std::string>& arguments, CommandLine& out,
+                        std::string& error) {
+    out = CommandLine{};
+    bool scriptGiven = false;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        auto value = [&](std::string& into) {
+            if (i + 1 >= arguments.size()) {
+                error = argument + " needs a value";
+                return false;
+            }
+            into = arguments[++i];
+            return true;
+        };
+        std::string text;
+        if (argument == "--help" || argument == "-h") {
+            out.help = true;
+        } else if (argument == "--version") {
+            out.version = true;
+        } else if (argument == "--settings") {
+            if (!value(text)) {
+                return false;
+            }
+            out.settingsPath = text;
+        } else if (argument == "--assets") {
+            if (!value(text)) {
+                return false;
+            }
+            out.assetsFolder = text;
+        } else if (argument == "--scale") {
+            if (!value(text)) {
+                return false;
+            }
+            int scale = 0;
+            auto [end, problem] = std::from_chars(text.data(), text.data() + text.size(), scale);
+            if (problem != std::errc() || end != text.data() + text.size() || scale < 1 || scale > 16) {
+                error = "--scale takes a whole number from 1 to 16, not '" + text + "'";
+                return false;
+            }
+            out.scale = scale;
+        } else if (argument == "--fullscreen") {
+            out.fullscreen = true;
+        } else if (argument == "--verbose") {
+            out.verbose = true;
+        } else if (argument == "--headless") {
+            out.headless = true;
+        } else if (argument == "--script") {
+            if (!value(out.script)) {
+                return false;
+            }
+            scriptGiven = true;
+        } else {
+            error = "unknown argument '" + argument + "'";
+            return false;
+        }
+    }
+    if (out.help || out.version) {
+        return true;
+    }
+    if (out.headless != scriptGiven) {
+        error = out.headless ? "--headless needs --script FILE" : "--script needs --headless";
+        return false;
+    }
+    return true;
+}
+
+std::string CommandLine::usage(const std::string& program) {
+    return "usage: " + program + " [options]\n"
+           "       " + program + " --headless --script FILE [options]\n"
+           "\n"
+           "Coopdash: steer the chicken by tilting, flap with a touch, land on the birds.\n"
+           "\n"
+           "options:\n"
+           "  --help               show this help and exit\n"
+           "  --version            show the version and exit\n"
+           "  --settings PATH      the stored-settings file (default:\n"
+           "                       $XDG_DATA_HOME/coopdash/settings.json)\n"
+           "  --assets DIR         the folder holding image/, sounds/ and fonts/\n"
+           "  --scale N            draw the 272x480 screen N times larger (default: the\n"
+           "                       largest whole number that fits the display)\n"
+           "  --fullscreen         start in full screen (F11 toggles it)\n"
+           "  --verbose            show debug lines on standard error\n"
+           "  --headless --script FILE\n"
+           "                       run the scenario FILE ('-' for standard input) without a\n"
+           "                       window, printing its dumps on standard output\n"
+           "\n"
+           "keys: mouse or touch to flap, Left/Right or A/D to tilt, Space/Up/W to flap,\n"
+           "Escape or Backspace for the back key, F11 full screen, F3 physics outlines.\n";
+}
+
+} // namespace coopdash

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace coopdash {
+
+// The game's command line.
+struct CommandLine {
+    bool help = false;
+    bool version = false;
+    std::optional<std::string> settingsPath;
+    std::optional<std::string> assetsFolder;
+    int scale = 0; // 0: the largest whole number that fits the screen
+    bool fullscreen = false;
+    bool verbose = false;
+    bool headless = false;
+    std::string script; // with headless: the scenario file, "-" for standard input
+
+    // Parses argv[1..]; false with error set when the line is wrong.
+    static bool parse(const std::vector<std::string>& arguments, CommandLine& out, std::string& error);
+    static std::string usage(const std::string& program);
+};
+
+} // namespace coopdash

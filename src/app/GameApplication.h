@@ -1,0 +1,20 @@
+#pragma once
+
+#include "platform/Application.h"
+
+namespace coopdash {
+
+// The game's application: sets up the view and opens the welcome scene at launch; stops and
+// restarts the frame loop as the app goes to the background and comes back.
+class GameApplication : public engine::Application {
+public:
+    bool launch() override;
+    void enterBackground() override;
+    void enterForeground() override;
+};
+
+// The native start-up entry point, called once before the application runs. Both arguments
+// (the host runtime's environment and activity) are unused on every platform.
+void nativeStart(void* environment, void* activity);
+
+} // namespace coopdash

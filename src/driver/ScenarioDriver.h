@@ -1,0 +1,61 @@
+#pragma once
+
+#include "platform/Geometry.h"
+
+#include <iosfwd>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine {
+class HeadlessBackend;
+class Node;
+} // namespace engine
+
+namespace coopdash {
+
+// Runs the real game on the headless backend, fed by a script: one command a line (see
+// docs/scenario-driver.md). Standard output carries only what `dump` prints, one JSON object a
+// line. Exit status: 0 when the script ran to its end; 2 for a wrong line (reported as
+// FILE:LINE: reason on standard error, nothing past it run); 1 when something outside the
+// script failed.
+class ScenarioDriver {
+public:
+    // settingsPath: the store to use when the script names none (else a fresh in-memory one).
+    ScenarioDriver(std::ostream& out, std::ostream& err, std::optional<std::string> settingsPath);
+    ~ScenarioDriver();
+    ScenarioDriver(const ScenarioDriver&) = delete;
+    ScenarioDriver& operator=(const ScenarioDriver&) = delete;
+
+    // Runs the script in file ("-": the given stdin stream).
+    int runFile(const std::string& file, std::istream& standardInput);
+    int run(std::istream& script, const std::string& name);
+
+private:
+    struct Failure {
+        int status;
+        std::string reason;
+    };
+    struct StoredValue {
+        std::string type;
+        std::string key;
+        std::string value;
+    };
+    // Runs one line; a failure carries the exit status and the reason.
+    std::optional<Failure> execute(const std::vector<std::string>& words);
+    std::optional<Failure> launch();
+    std::optional<Failure> select(const std::string& selector, engine::Node*& found);
+    void dump();
+
+    std::ostream& out_;
+    std::ostream& err_;
+    std::optional<std::string> defaultSettings_;
+    std::optional<std::string> settingsPath_;
+    engine::Size screen_{272, 480};
+    std::optional<long long> clock_;
+    std::vector<StoredValue> stored_;
+    std::unique_ptr<engine::HeadlessBackend> backend_;
+};
+
+} // namespace coopdash

@@ -1,0 +1,357 @@
+#include "platform/SettingsStore.h"
+
+#include "platform/Log.h"
+
+#include <atomic>
+#include <cerrno>
+#include <charconv>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+
+namespace engine {
+
+namespace {
+namespace fs = std::filesystem;
+
+// Doubles of this magnitude and up round to infinity as floats (FLT_MAX plus half its last place).
+constexpr double floatOverflow = 0x1.ffffffp127;
+
+std::string osError(int error) {
+    return std::strerror(error);
+}
+
+void warn(const std::string& text) {
+    Log::warn("settings: " + text);
+}
+
+// The double whose shortest decimal form is the float's, so 0.1f goes to disk as 0.1 rather than
+// 0.10000000149011612 and still reads back as exactly 0.1f.
+double shortestDouble(float value) {
+    char text[64];
+    auto written = std::to_chars(text, text + sizeof text, value);
+    double result = 0.0;
+    auto parsed = std::from_chars(text, written.ptr, result);
+    if (written.ec != std::errc() || parsed.ec != std::errc() ||
+        static_cast<float>(result) != value) {
+        return value;
+    }
+    return result;
+}
+
+bool isValidUtf8(const std::string& text) {
+    try {
+        (void)nlohmann::json(text).dump();
+        return true;
+    } catch (const nlohmann::json::exception&) {
+        return false;
+    }
+}
+
+bool exists(const std::string& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0 || errno != ENOENT;
+}
+
+// `path`.corrupt-YYYYMMDD-HHMMSS in local time, with -2, -3... if that is taken; empty if every
+// candidate is taken.
+std::string asideName(const std::string& path) {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    char stamp[32] = "unknown-time";
+    if (::localtime_r(&now, &local) != nullptr) {
+        std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    }
+    const std::string base = path + ".corrupt-" + stamp;
+    if (!exists(base)) {
+        return base;
+    }
+    for (int suffix = 2; suffix < 1000; ++suffix) {
+        std::string candidate = base + "-" + std::to_string(suffix);
+        if (!exists(candidate)) {
+            return candidate;
+        }
+    }
+    return {};
+}
+
+bool writeAll(int fd, const std::string& text) {
+    const char* next = text.data();
+    std::size_t left = text.size();
+    while (left > 0) {
+        ssize_t written = ::write(fd, next, left);
+        if (written < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        next += written;
+        left -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+// Makes a finished rename survive a power cut. Best effort: some file systems cannot sync folders.
+void syncFolder(const fs::path& folder) {
+    int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+} // namespace
+
+SettingsStore::SettingsStore(std::string path, bool saves)
+    : path_(std::move(path)), saves_(saves) {}
+
+std::unique_ptr<SettingsStore> SettingsStore::openFile(const std::string& path) {
+    if (path.empty()) {
+        warn("no settings file named; settings are kept in memory only");
+        return inMemory();
+    }
+    std::unique_ptr<SettingsStore> store(new SettingsStore(path, true));
+    if (fs::path(path).filename().empty()) {
+        store->saves_ = false;
+        warn(path + " names a folder, not a file; settings are kept in memory only");
+        return store;
+    }
+    try {
+        store->load();
+    } catch (const std::exception& error) {
+        store->values_ = nlohmann::json::object();
+        warn("cannot read " + path + " (" + error.what() + "); using defaults");
+    }
+    return store;
+}
+
+std::unique_ptr<SettingsStore> SettingsStore::inMemory() {
+    return std::unique_ptr<SettingsStore>(new SettingsStore(std::string(), false));
+}
+
+std::string SettingsStore::defaultPath() {
+    // Relative XDG_DATA_HOME values are invalid and ignored, as the XDG base directory rules say.
+    const char* data = std::getenv("XDG_DATA_HOME");
+    if (data != nullptr && data[0] == '/') {
+        return (fs::path(data) / "coopdash" / "settings.json").string();
+    }
+    const char* home = std::getenv("HOME");
+    if (home != nullptr && home[0] != '\0') {
+        return (fs::path(home) / ".local" / "share" / "coopdash" / "settings.json").string();
+    }
+    const std::string fallback = "./coopdash-settings.json";
+    warn("neither XDG_DATA_HOME nor HOME is set; settings go to " + fallback +
+         " in the current folder");
+    return fallback;
+}
+
+void SettingsStore::load() {
+    struct stat info {};
+    if (::stat(path_.c_str(), &info) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR) {
+            return; // nothing saved yet
+        }
+        moveAside("cannot be examined (" + osError(errno) + ")");
+        return;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        saves_ = false;
+        warn(path_ + " is not a regular file; using defaults, and settings will not be saved");
+        return;
+    }
+
+    int fd = ::open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        moveAside("cannot be opened (" + osError(errno) + ")");
+        return;
+    }
+    std::string text;
+    char buffer[4096];
+    for (;;) {
+        ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got > 0) {
+            text.append(buffer, static_cast<std::size_t>(got));
+        } else if (got == 0) {
+            break;
+        } else if (errno != EINTR) {
+            int error = errno;
+            ::close(fd);
+            moveAside("cannot be read (" + osError(error) + ")");
+            return;
+        }
+    }
+    ::close(fd);
+
+    nlohmann::json parsed;
+    try {
+        parsed = nlohmann::json::parse(text);
+    } catch (const nlohmann::json::exception& error) {
+        moveAside(std::string("is not valid JSON (") + error.what() + ")");
+        return;
+    }
+    if (!parsed.is_object()) {
+        moveAside(std::string("holds a JSON ") + parsed.type_name() + ", not an object");
+        return;
+    }
+    values_ = std::move(parsed);
+}
+
+void SettingsStore::moveAside(const std::string& problem) {
+    const std::string aside = asideName(path_);
+    if (!aside.empty() && std::rename(path_.c_str(), aside.c_str()) == 0) {
+        warn(path_ + " " + problem + "; moved it to " + aside + " and using defaults");
+        return;
+    }
+    const std::string why = aside.empty() ? "no free name beside it" : osError(errno);
+    warn(path_ + " " + problem + ", and it could not be moved aside (" + why +
+         "); using defaults, and the first setting changed will replace the file");
+}
+
+int SettingsStore::getInt(const std::string& key, int defaultValue) const {
+    auto found = values_.find(key);
+    if (found == values_.end()) {
+        return defaultValue;
+    }
+    if (found->is_number_unsigned()) {
+        auto value = found->get<std::uint64_t>();
+        return value <= static_cast<std::uint64_t>(INT_MAX) ? static_cast<int>(value)
+                                                            : defaultValue;
+    }
+    if (found->is_number_integer()) {
+        auto value = found->get<std::int64_t>();
+        return value >= INT_MIN && value <= INT_MAX ? static_cast<int>(value) : defaultValue;
+    }
+    return defaultValue;
+}
+
+bool SettingsStore::getBool(const std::string& key, bool defaultValue) const {
+    auto found = values_.find(key);
+    return found != values_.end() && found->is_boolean() ? found->get<bool>() : defaultValue;
+}
+
+float SettingsStore::getFloat(const std::string& key, float defaultValue) const {
+    auto found = values_.find(key);
+    if (found == values_.end()) {
+        return defaultValue;
+    }
+    if (found->is_number_float()) {
+        auto value = found->get<double>();
+        return std::fabs(value) < floatOverflow ? static_cast<float>(value) : defaultValue;
+    }
+    if (found->is_number_unsigned()) {
+        return static_cast<float>(found->get<std::uint64_t>());
+    }
+    if (found->is_number_integer()) {
+        return static_cast<float>(found->get<std::int64_t>());
+    }
+    return defaultValue;
+}
+
+void SettingsStore::setInt(const std::string& key, int value) {
+    store(key, value);
+}
+
+void SettingsStore::setBool(const std::string& key, bool value) {
+    store(key, value);
+}
+
+void SettingsStore::setFloat(const std::string& key, float value) {
+    if (!std::isfinite(value)) {
+        warn("not storing \"" + key + "\": " + std::to_string(value) +
+             " cannot be written as JSON");
+        return;
+    }
+    store(key, shortestDouble(value));
+}
+
+bool SettingsStore::has(const std::string& key) const {
+    return values_.contains(key);
+}
+
+nlohmann::json SettingsStore::values() const {
+    return values_;
+}
+
+void SettingsStore::store(const std::string& key, nlohmann::json value) {
+    if (!isValidUtf8(key)) {
+        warn("not storing a key of " + std::to_string(key.size()) +
+             " bytes that is not valid UTF-8");
+        return;
+    }
+    try {
+        values_[key] = std::move(value);
+        save();
+    } catch (const std::exception& error) {
+        warn("cannot store \"" + key + "\" (" + error.what() + ")");
+    }
+}
+
+void SettingsStore::save() {
+    if (!saves_) {
+        return;
+    }
+    std::string failure;
+    if (writeFile(failure) || saveFailureReported_) {
+        return;
+    }
+    saveFailureReported_ = true;
+    warn("cannot save to " + path_ + ": " + failure +
+         "; changes are kept only until the game exits");
+}
+
+bool SettingsStore::writeFile(std::string& failure) const {
+    const std::string text = values_.dump(4) + "\n";
+
+    const fs::path folder = fs::path(path_).parent_path();
+    if (!folder.empty()) {
+        std::error_code error;
+        fs::create_directories(folder, error);
+        if (error) {
+            failure = "cannot create folder " + folder.string() + " (" + error.message() + ")";
+            return false;
+        }
+    }
+
+    // Unique per process and per write, so two stores or two processes never share one.
+    static std::atomic<unsigned> writes{0};
+    const std::string temporary =
+        path_ + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(++writes);
+    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        failure = "cannot create " + temporary + " (" + osError(errno) + ")";
+        return false;
+    }
+    const char* step = nullptr;
+    if (!writeAll(fd, text)) {
+        step = "write";
+    } else if (::fsync(fd) != 0 && errno != EINVAL) {
+        step = "flush";
+    }
+    int error = errno;
+    if (::close(fd) != 0 && step == nullptr) {
+        step = "close";
+        error = errno;
+    }
+    if (step == nullptr && std::rename(temporary.c_str(), path_.c_str()) != 0) {
+        step = "rename";
+        error = errno;
+    }
+    if (step != nullptr) {
+        ::unlink(temporary.c_str());
+        failure = std::string("cannot ") + step + " " + temporary + " (" + osError(error) + ")";
+        return false;
+    }
+    syncFolder(folder);
+    return true;
+}
+
+} // namespace engine

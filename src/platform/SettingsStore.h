@@ -1,0 +1,69 @@
+#pragma once
+
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+
+namespace engine {
+
+// The player's stored settings: integers, booleans and floats by key, kept in one JSON object.
+// A file-backed store writes the whole object through to disk on every set, by writing a
+// temporary file beside it and renaming it over the old one, so the file on disk is always
+// either the previous or the new version. Nothing here throws or aborts: a broken file is moved
+// aside and the defaults are used; a file that cannot be written leaves the values in memory.
+// Problems go to Log::warn; failed saves are reported once per store. For one thread only.
+class SettingsStore {
+public:
+    // Reads `path` (used as given) if it exists; creates nothing until the first set.
+    static std::unique_ptr<SettingsStore> openFile(const std::string& path);
+    // An empty store that is never written anywhere.
+    static std::unique_ptr<SettingsStore> inMemory();
+
+    // $XDG_DATA_HOME/coopdash/settings.json, else $HOME/.local/share/coopdash/settings.json,
+    // else ./coopdash-settings.json (with a warning).
+    static std::string defaultPath();
+
+    SettingsStore(const SettingsStore&) = delete;
+    SettingsStore& operator=(const SettingsStore&) = delete;
+
+    // A stored value of another type, or outside the type's range, reads as the default.
+    // Floats accept any JSON number; ints only JSON integers that fit in int.
+    int getInt(const std::string& key, int defaultValue) const;
+    bool getBool(const std::string& key, bool defaultValue) const;
+    float getFloat(const std::string& key, float defaultValue) const;
+
+    // A set replaces whatever the key held, of any type. A key that is not valid UTF-8 and a
+    // float that is not finite cannot be stored in JSON: they are refused with a warning.
+    void setInt(const std::string& key, int value);
+    void setBool(const std::string& key, bool value);
+    void setFloat(const std::string& key, float value);
+
+    // True if the key holds a value of any type, including ones read from the file that no
+    // getter accepts (those are kept and written back untouched).
+    bool has(const std::string& key) const;
+
+    // Every stored key with its value; floats stay JSON floats (60 prints as 60.0).
+    nlohmann::json values() const;
+
+    // The backing file; empty for an in-memory store.
+    const std::string& path() const { return path_; }
+
+private:
+    SettingsStore(std::string path, bool saves);
+
+    void load();
+    void moveAside(const std::string& problem);
+    void store(const std::string& key, nlohmann::json value);
+    void save();
+    bool writeFile(std::string& failure) const;
+
+    std::string path_;
+    nlohmann::json values_ = nlohmann::json::object();
+    // False for in-memory stores and for paths that name something other than a regular file,
+    // which a rename must never replace.
+    bool saves_;
+    // Set once a failed write has been reported, so a run logs it once, not once per set.
+    bool saveFailureReported_ = false;
+};
+
+} // namespace engine

@@ -1,0 +1,81 @@
+#include "scenes/WelcomeScene.h"
+
+#include "platform/AudioPlayer.h"
+#include "platform/Engine.h"
+#include "platform/Sprite.h"
+#include "platform/input/Listeners.h"
+#include "platform/widgets/Menu.h"
+#include "platform/widgets/SpriteMenuItem.h"
+#include "platform/widgets/ToggleMenuItem.h"
+#include "scenes/LevelSelectScene.h"
+
+#include <nlohmann/json.hpp>
+
+namespace coopdash {
+
+using engine::Engine;
+using engine::Sprite;
+
+bool WelcomeScene::init() {
+    if (!Scene::init()) {
+        return false;
+    }
+    Engine& engine = Engine::instance();
+    engine::Size size = engine.getVisibleSize();
+    engine::Vec2 origin = engine.getVisibleOrigin();
+    float cx = origin.x + size.width / 2;
+    float cy = origin.y + size.height / 2;
+    soundOn = engine.audio().getEffectsVolume() > 0;
+
+    auto* background = Sprite::create("image/00.png");
+    background->setPosition(cx, cy);
+    addChild(background);
+    auto* earth = Sprite::create("image/earth.png");
+    earth->setPosition(cx, cy - 240 + earth->getContentSize().height / 2);
+    addChild(earth);
+    auto* title = Sprite::create("image/coopdash.png");
+    title->setPosition(cx, cy + 150);
+    addChild(title);
+
+    auto* pressedButton = Sprite::create("image/button.png");
+    pressedButton->setPositionY(-5); // the pressed button sits 5 points lower
+    auto* start = engine::SpriteMenuItem::create(Sprite::create("image/button.png"), pressedButton,
+                                                 [this](engine::Ref* sender) { menuStartCallback(sender); });
+    start->setPosition(cx, cy + 50);
+
+    auto* soundItem = engine::ImageMenuItem::create("image/sound.png", "image/sound.png", nullptr);
+    auto* mutedItem = engine::ImageMenuItem::create("image/sound2.png", "image/sound2.png", nullptr);
+    auto* toggle = engine::ToggleMenuItem::create(
+        [this](engine::Ref* sender) { menuMusicCallback(sender); }, {soundItem, mutedItem});
+    toggle->setSelectedIndex(soundOn ? 0 : 1);
+    toggle->setPosition(cx, cy - 50);
+
+    auto* menu = engine::Menu::create({start, toggle});
+    menu->setPosition(origin);
+    addChild(menu);
+
+    auto* keys = engine::KeyListener::create();
+    keys->onReleased = [](engine::KeyCode) { Engine::instance().end(); };
+    engine.input().add(keys, this);
+    return true;
+}
+
+void WelcomeScene::menuStartCallback(engine::Ref*) {
+    Engine::instance().replaceScene(LevelSelectScene::create(), 1.0f);
+}
+
+void WelcomeScene::menuMusicCallback(engine::Ref*) {
+    engine::AudioPlayer& audio = Engine::instance().audio();
+    if (soundOn) {
+        audio.setEffectsVolume(0);
+        soundOn = false;
+    } else {
+        audio.setEffectsVolume(1);
+        soundOn = true;
+        audio.playEffect("sounds/whenDian.wav");
+    }
+}
+
+void WelcomeScene::describeState(nlohmann::json& state) const { state["soundOn"] = soundOn; }
+
+} // namespace coopdash

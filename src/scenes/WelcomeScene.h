@@ -1,0 +1,33 @@
+#pragma once
+
+#include "platform/Scene.h"
+
+namespace engine {
+class ToggleMenuItem;
+}
+
+namespace coopdash {
+
+// The title screen: the title over the sky and the earth, a start button that leads to level
+// selection, and a sound toggle that mutes or restores every sound effect. Any key ends the
+// application.
+class WelcomeScene : public engine::Scene {
+public:
+    static WelcomeScene* create() { return engine::createObject<WelcomeScene>(); }
+    bool init() override;
+    const char* className() const override { return "WelcomeScene"; }
+
+    void menuStartCallback(engine::Ref* sender);
+    // Called by the toggle once it has switched to its other picture.
+    void menuMusicCallback(engine::Ref* sender);
+
+    bool isSoundOn() const { return soundOn; }
+    void describeState(nlohmann::json& state) const override;
+
+private:
+    // What the toggle shows: true with the speaker, false with it struck through. A new scene
+    // takes it from the effect volume as it stands, so it never shows sound on while muted.
+    bool soundOn = true;
+};
+
+} // namespace coopdash

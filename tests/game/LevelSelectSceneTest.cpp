@@ -1,0 +1,87 @@
+#include "support/GameFixture.h"
+
+#include "app/SettingsKeys.h"
+#include "platform/Sprite.h"
+#include "platform/widgets/SpriteMenuItem.h"
+#include "scenes/LevelSelectScene.h"
+
+#include <vector>
+
+namespace {
+
+class LevelSelectSceneTest : public GameTest {
+protected:
+    void open() {
+        launch();
+        backend->tap({136, 290});
+        frames(60);
+        ASSERT_EQ(runningSceneClass(), "LevelSelectScene");
+    }
+    // The cells as "key" or "lock" by level, read from the scene's children.
+    std::vector<std::string> cells() {
+        std::vector<std::string> kinds(9, "?");
+        auto classify = [&](engine::Node* node, const char* kind) {
+            engine::Vec2 p = node->getPosition();
+            int column = static_cast<int>((p.x - 56) / 80);
+            int row = static_cast<int>((360 - p.y) / 100);
+            kinds[static_cast<std::size_t>(row * 3 + column)] = kind;
+        };
+        for (int i = 0; engine::Node* key = find("SpriteMenuItem", i); ++i) {
+            classify(key, "key");
+        }
+        for (int i = 1; engine::Node* lock = find("Sprite", i); ++i) { // sprite 0 is the sky
+            auto* sprite = dynamic_cast<engine::Sprite*>(lock);
+            if (sprite->pictureName() == "image/lock.png") {
+                classify(lock, "lock");
+            }
+        }
+        return kinds;
+    }
+};
+
+TEST_F(LevelSelectSceneTest, AFreshInstallationOpensOnlyLevelOne) {
+    open();
+    EXPECT_EQ(cells(), (std::vector<std::string>{"key", "lock", "lock", "lock", "lock", "lock", "lock", "lock", "lock"}));
+    // Drawing order: the sky, the padlocks, then the menu of keys.
+    const auto& children = eng().getRunningScene()->getChildren();
+    ASSERT_EQ(children.size(), 10u);
+    EXPECT_STREQ(children.back()->className(), "Menu");
+}
+
+TEST_F(LevelSelectSceneTest, LockStatesComeFromTheStore) {
+    settings().setBool("isLevel2Lock", false);
+    settings().setBool("isLevel7Lock", false);
+    settings().setBool("isLevel1Lock", true);
+    open();
+    EXPECT_EQ(cells(), (std::vector<std::string>{"lock", "key", "lock", "lock", "lock", "lock", "key", "lock", "lock"}));
+}
+
+TEST_F(LevelSelectSceneTest, AKeyStoresItsLevelAndStartsTheGame) {
+    settings().setBool("isLevel7Lock", false);
+    open();
+    backend->tap({136, 360}); // a padlock: nothing
+    EXPECT_FALSE(settings().has("levelSelect"));
+    EXPECT_FALSE(eng().isInTransition());
+    backend->tap({56, 160});
+    EXPECT_EQ(settings().getInt("levelSelect", 0), 7);
+    EXPECT_TRUE(eng().isInTransition());
+    EXPECT_EQ(runningSceneClass(), "GameScene");
+}
+
+TEST_F(LevelSelectSceneTest, AnyKeyReturnsToANewWelcomeScene) {
+    open();
+    backend->key(engine::KeyCode::Other);
+    EXPECT_TRUE(eng().isInTransition());
+    frames(60);
+    EXPECT_EQ(runningSceneClass(), "WelcomeScene");
+    EXPECT_FALSE(eng().hasEnded());
+}
+
+TEST_F(LevelSelectSceneTest, LevelLockKeysFollowTheirFormat) {
+    EXPECT_EQ(coopdash::settings::levelLockKey(4), "isLevel4Lock");
+    EXPECT_EQ(coopdash::settings::levelLockKey(10), "isLevel10Lock");
+    EXPECT_FALSE(coopdash::settings::levelLockDefault(1));
+    EXPECT_TRUE(coopdash::settings::levelLockDefault(9));
+}
+
+} // namespace

@@ -1,0 +1,92 @@
+#include "support/GameFixture.h"
+
+#include "platform/Sprite.h"
+#include "platform/widgets/Menu.h"
+#include "platform/widgets/SpriteMenuItem.h"
+#include "platform/widgets/ToggleMenuItem.h"
+#include "scenes/WelcomeScene.h"
+
+namespace {
+
+using coopdash::WelcomeScene;
+
+class WelcomeSceneTest : public GameTest {
+protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        launch();
+    }
+    WelcomeScene* welcome() { return dynamic_cast<WelcomeScene*>(eng().getRunningScene()); }
+    engine::ToggleMenuItem* toggle() { return findAs<engine::ToggleMenuItem>("ToggleMenuItem"); }
+    void tapToggle() { backend->tap({136, 190}); }
+};
+
+TEST_F(WelcomeSceneTest, LaunchShowsTheTitleScreenLaidOutOnTheVisibleArea) {
+    ASSERT_NE(welcome(), nullptr);
+    EXPECT_EQ(eng().getVisibleSize(), (engine::Size{272, 480}));
+    const auto& children = welcome()->getChildren();
+    ASSERT_EQ(children.size(), 4u);
+    auto picture = [](engine::Node* node) { return dynamic_cast<engine::Sprite*>(node)->pictureName(); };
+    EXPECT_EQ(picture(children[0]), "image/00.png");
+    EXPECT_EQ(children[0]->getPosition(), (engine::Vec2{136, 240}));
+    EXPECT_EQ(picture(children[1]), "image/earth.png");
+    EXPECT_FLOAT_EQ(children[1]->getBoundingBox().origin.y, 0); // the earth's bottom edge
+    EXPECT_EQ(picture(children[2]), "image/coopdash.png");
+    EXPECT_EQ(children[2]->getPosition(), (engine::Vec2{136, 390}));
+    EXPECT_STREQ(children[3]->className(), "Menu");
+    EXPECT_EQ(find("SpriteMenuItem")->getPosition(), (engine::Vec2{136, 290}));
+    EXPECT_EQ(toggle()->getPosition(), (engine::Vec2{136, 190}));
+    EXPECT_TRUE(welcome()->isSoundOn());
+    EXPECT_EQ(toggle()->getSelectedIndex(), 0u);
+}
+
+TEST_F(WelcomeSceneTest, TheToggleMutesAndRestoresEffects) {
+    tapToggle();
+    EXPECT_EQ(toggle()->describe()["image"], "image/sound2.png");
+    EXPECT_EQ(audio().getEffectsVolume(), 0);
+    EXPECT_FALSE(welcome()->isSoundOn());
+    audio().takeRecord();
+    tapToggle();
+    EXPECT_EQ(toggle()->describe()["image"], "image/sound.png");
+    EXPECT_EQ(audio().getEffectsVolume(), 1);
+    EXPECT_EQ(audio().takeRecord(), std::vector<std::string>{"sounds/whenDian.wav"});
+}
+
+TEST_F(WelcomeSceneTest, ANewWelcomeSceneShowsTheVolumeAsItStands) {
+    tapToggle(); // muted
+    backend->tap({136, 290});
+    frames(70);
+    ASSERT_EQ(runningSceneClass(), "LevelSelectScene");
+    backend->key(engine::KeyCode::Back);
+    frames(70);
+    ASSERT_NE(welcome(), nullptr);
+    EXPECT_FALSE(welcome()->isSoundOn());
+    EXPECT_EQ(toggle()->getSelectedIndex(), 1u);
+    EXPECT_EQ(toggle()->describe()["image"], "image/sound2.png");
+    tapToggle(); // a tap flips the real state: sound comes back
+    EXPECT_EQ(audio().getEffectsVolume(), 1);
+    EXPECT_TRUE(welcome()->isSoundOn());
+}
+
+TEST_F(WelcomeSceneTest, StartLeadsToLevelSelectionBehindAOneSecondFade) {
+    backend->tap({136, 290});
+    EXPECT_TRUE(eng().isInTransition());
+    EXPECT_EQ(runningSceneClass(), "LevelSelectScene");
+    frames(59);
+    EXPECT_TRUE(eng().isInTransition());
+    frames(1);
+    EXPECT_FALSE(eng().isInTransition());
+}
+
+TEST_F(WelcomeSceneTest, AnyKeyEndsTheApplicationAtOnce) {
+    for (engine::KeyCode key : {engine::KeyCode::Back, engine::KeyCode::Other}) {
+        eng().reset();
+        backend = std::make_unique<engine::HeadlessBackend>(engine::Size{272, 480});
+        launch();
+        backend->key(key);
+        EXPECT_TRUE(eng().hasEnded());
+        EXPECT_FALSE(eng().isInTransition());
+    }
+}
+
+} // namespace

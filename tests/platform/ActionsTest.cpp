@@ -1,0 +1,132 @@
+#include "support/EngineFixture.h"
+
+#include "platform/Sprite.h"
+#include "platform/actions/Animate.h"
+#include "platform/actions/BasicActions.h"
+#include "platform/actions/FrameAnimation.h"
+
+#include <cmath>
+
+namespace {
+
+using engine::Sprite;
+
+class ActionsTest : public EngineTest {
+protected:
+    Sprite* addSprite() {
+        auto* sprite = Sprite::create();
+        runScene()->addChild(sprite);
+        return sprite;
+    }
+    static engine::FrameAnimation* animation(std::initializer_list<const char*> frames, float delay) {
+        auto* a = engine::FrameAnimation::create();
+        for (const char* frame : frames) {
+            a->addFrame(frame);
+        }
+        a->setDelayPerFrame(delay);
+        return a;
+    }
+};
+
+TEST_F(ActionsTest, AnimationOnceShowsEachFrameInTurnAndEndsOnTheLast) {
+    Sprite* sprite = addSprite();
+    sprite->runAction(engine::Animate::create(animation({"image/3.png", "image/2.png", "image/1.png"}, 0.2f)));
+    EXPECT_EQ(sprite->pictureName(), "image/3.png"); // the first frame shows at once
+    frames(11);
+    EXPECT_EQ(sprite->pictureName(), "image/3.png");
+    frames(1);
+    EXPECT_EQ(sprite->pictureName(), "image/2.png");
+    frames(12);
+    EXPECT_EQ(sprite->pictureName(), "image/1.png");
+    frames(12);
+    EXPECT_EQ(sprite->numberOfRunningActions(), 0u);
+    frames(60);
+    EXPECT_EQ(sprite->pictureName(), "image/1.png");
+}
+
+TEST_F(ActionsTest, AnimationForEverLoops) {
+    Sprite* sprite = addSprite();
+    sprite->runAction(engine::RepeatForever::create(
+        engine::Animate::create(animation({"image/birdFly1.png", "image/birdFly2.png"}, 0.5f))));
+    std::vector<std::string> seen;
+    for (int i = 0; i < 8; ++i) {
+        seen.push_back(sprite->pictureName());
+        frames(30);
+    }
+    EXPECT_EQ(seen, std::vector<std::string>({"image/birdFly1.png", "image/birdFly2.png", "image/birdFly1.png",
+                                              "image/birdFly2.png", "image/birdFly1.png", "image/birdFly2.png",
+                                              "image/birdFly1.png", "image/birdFly2.png"}));
+    EXPECT_EQ(sprite->numberOfRunningActions(), 1u);
+}
+
+TEST_F(ActionsTest, SequenceCallsItsSecondStepWhenTheFirstEnds) {
+    Sprite* sprite = addSprite();
+    sprite->setOpacity(0);
+    long calledAt = -1;
+    sprite->runAction(engine::Sequence::create(engine::FadeIn::create(0.5f), engine::CallFunction::create([&] {
+                                                   calledAt = eng().frameCount();
+                                               })));
+    frames(15);
+    EXPECT_NEAR(sprite->getOpacity(), 128, 2);
+    frames(15);
+    EXPECT_EQ(sprite->getOpacity(), 255);
+    EXPECT_EQ(calledAt, 30);
+}
+
+TEST_F(ActionsTest, FadeInOfAnOpaqueNodeOnlyTakesItsTime) {
+    Sprite* sprite = addSprite();
+    long calledAt = -1;
+    sprite->runAction(engine::Sequence::create(engine::FadeIn::create(0.5f),
+                                               engine::CallFunction::create([&] { calledAt = eng().frameCount(); })));
+    frames(1);
+    EXPECT_EQ(sprite->getOpacity(), 255);
+    frames(40);
+    EXPECT_EQ(calledAt, 30);
+}
+
+TEST_F(ActionsTest, MoveToWithExponentialEaseOutIsFastFirstAndEndsExactly) {
+    Sprite* sprite = addSprite();
+    sprite->setPosition(86, 240);
+    sprite->runAction(engine::EaseExponentialOut::create(engine::MoveTo::create(0.8f, {136, 250})));
+    frames(12); // a quarter of the time: 1 - 2^-2.5 of the way
+    EXPECT_NEAR(sprite->getPositionX(), 86 + 50 * (1 - std::pow(2.0, -2.5)), 0.01);
+    frames(36);
+    EXPECT_EQ(sprite->getPosition(), (engine::Vec2{136, 250}));
+}
+
+TEST_F(ActionsTest, StopAllAndCleanupEndActionsAndRemovalWithoutCleanupHoldsThem) {
+    engine::Scene* scene = runScene();
+    auto* sprite = Sprite::create();
+    sprite->retain();
+    scene->addChild(sprite);
+    sprite->runAction(engine::MoveTo::create(1.0f, {100, 0}));
+    frames(30);
+    sprite->removeFromParent(false);
+    frames(60);
+    EXPECT_NEAR(sprite->getPositionX(), 50, 0.5);
+    scene->addChild(sprite);
+    frames(30);
+    EXPECT_EQ(sprite->getPositionX(), 100);
+
+    sprite->runAction(engine::MoveTo::create(1.0f, {0, 0}));
+    sprite->stopAllActions();
+    frames(30);
+    EXPECT_EQ(sprite->getPositionX(), 100);
+    sprite->runAction(engine::MoveTo::create(1.0f, {0, 0}));
+    sprite->removeFromParent(true);
+    EXPECT_EQ(sprite->numberOfRunningActions(), 0u);
+    sprite->release();
+}
+
+TEST_F(ActionsTest, ACallThatRemovesTheTargetIsSafe) {
+    engine::Scene* scene = runScene();
+    auto* sprite = Sprite::create();
+    scene->addChild(sprite, 0, 20);
+    sprite->runAction(engine::Sequence::create(engine::MoveTo::create(0.1f, {5, 5}),
+                                               engine::CallFunction::create([scene] { scene->removeChildByTag(20, true); })));
+    frames(10);
+    EXPECT_EQ(scene->getChildByTag(20), nullptr);
+    frames(10);
+}
+
+} // namespace

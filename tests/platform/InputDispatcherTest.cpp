@@ -1,0 +1,170 @@
+#include "support/EngineFixture.h"
+
+#include "platform/Layer.h"
+#include "platform/Sprite.h"
+#include "platform/input/Listeners.h"
+#include "platform/widgets/Menu.h"
+#include "platform/widgets/SpriteMenuItem.h"
+#include "platform/widgets/ToggleMenuItem.h"
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+namespace {
+
+using engine::Layer;
+using engine::TouchListener;
+
+class InputDispatcherTest : public EngineTest {
+protected:
+    std::vector<std::string> heard;
+
+    // A touch listener on node that records its name and answers `claim`.
+    TouchListener* listen(engine::Node* node, const std::string& name, bool claim, bool swallow) {
+        auto* listener = TouchListener::create();
+        listener->swallowTouches = swallow;
+        listener->onBegan = [this, name, claim](const engine::Touch&) {
+            heard.push_back(name + ":began");
+            return claim;
+        };
+        listener->onMoved = [this, name](const engine::Touch&) { heard.push_back(name + ":moved"); };
+        listener->onEnded = [this, name](const engine::Touch&) { heard.push_back(name + ":ended"); };
+        eng().input().add(listener, node);
+        return listener;
+    }
+};
+
+TEST_F(InputDispatcherTest, TopDrawnNodesHearFirstAndClaimersHearTheRest) {
+    engine::Scene* scene = runScene();
+    auto* bottom = Layer::create();
+    auto* top = Layer::create();
+    scene->addChild(top, 1);
+    scene->addChild(bottom, 0);
+    listen(bottom, "bottom", true, false);
+    listen(top, "top", false, false);
+    backend->touchDown({10, 10});
+    backend->touchMove({12, 12});
+    backend->touchUp({12, 12});
+    EXPECT_EQ(heard, (std::vector<std::string>{"top:began", "bottom:began", "bottom:moved", "bottom:ended"}));
+}
+
+TEST_F(InputDispatcherTest, ASwallowingClaimKeepsTheTouchFromListenersBelow) {
+    engine::Scene* scene = runScene();
+    auto* bottom = Layer::create();
+    auto* top = Layer::create();
+    scene->addChild(bottom);
+    scene->addChild(top);
+    listen(bottom, "bottom", true, false);
+    listen(top, "top", true, true);
+    backend->tap({10, 10});
+    EXPECT_EQ(heard, (std::vector<std::string>{"top:began", "top:ended"}));
+}
+
+TEST_F(InputDispatcherTest, ListenersHearOnlyWhileTheirNodeRuns) {
+    engine::Scene* scene = runScene();
+    auto* layer = Layer::create();
+    listen(layer, "layer", true, false);
+    backend->tap({1, 1}); // not yet on stage
+    scene->addChild(layer);
+    layer->retain();
+    backend->tap({1, 1});
+    layer->removeFromParent(false);
+    backend->tap({1, 1});
+    scene->addChild(layer);
+    backend->tap({1, 1});
+    layer->removeFromParent(true); // clean-up drops the listener for good
+    scene->addChild(layer);
+    backend->tap({1, 1});
+    layer->release();
+    EXPECT_EQ(heard, (std::vector<std::string>{"layer:began", "layer:ended", "layer:began", "layer:ended"}));
+}
+
+TEST_F(InputDispatcherTest, AccelerometerIsHeardWhileSwitchedOnAndCanBeRemovedByKind) {
+    class Tilted : public Layer {
+    public:
+        void onAcceleration(const engine::Acceleration& a) override { xs.push_back(a.x); }
+        std::vector<double> xs;
+    };
+    auto* layer = engine::createObject<Tilted>();
+    runScene()->addChild(layer);
+    backend->tilt({0.1, 0, 0, 0});
+    layer->setAccelerometerEnabled(true);
+    backend->tilt({0.2, 0, 0, 0});
+    eng().input().removeAllOfKind(engine::EventListener::Kind::Accelerometer);
+    EXPECT_FALSE(layer->isAccelerometerEnabled());
+    backend->tilt({0.3, 0, 0, 0});
+    layer->setAccelerometerEnabled(true);
+    backend->tilt({0.4, 0, 0, 0});
+    EXPECT_EQ(layer->xs, (std::vector<double>{0.2, 0.4}));
+}
+
+class MenuTest : public InputDispatcherTest {
+protected:
+    engine::SpriteMenuItem* button(int& activations) {
+        auto* pressed = engine::Sprite::create("image/button.png");
+        pressed->setPositionY(-5);
+        auto* item = engine::SpriteMenuItem::create(engine::Sprite::create("image/button.png"), pressed,
+                                                    [&activations](engine::Ref*) { ++activations; });
+        item->setPosition(136, 290); // 128 x 48: x 72..200, y 266..314
+        return item;
+    }
+};
+
+TEST_F(MenuTest, AnItemActivatesWhenTheTouchEndsOnIt) {
+    int activations = 0;
+    engine::Scene* scene = runScene();
+    auto* below = Layer::create();
+    scene->addChild(below);
+    listen(below, "below", true, false);
+    auto* item = button(activations);
+    scene->addChild(engine::Menu::create({item}));
+
+    backend->touchDown({136, 290});
+    EXPECT_TRUE(item->isSelected());
+    EXPECT_FALSE(item->normalImage()->isVisible());
+    EXPECT_EQ(activations, 0);
+    backend->touchUp({136, 290});
+    EXPECT_EQ(activations, 1);
+    EXPECT_FALSE(item->isSelected());
+
+    backend->touchDown({136, 290});
+    backend->touchMove({136, 400}); // off the item: released, nothing happens at the end
+    EXPECT_FALSE(item->isSelected());
+    backend->touchUp({136, 400});
+    EXPECT_EQ(activations, 1);
+    EXPECT_TRUE(heard.empty()); // the menu swallowed its touches
+
+    backend->tap({20, 20}); // not on an item: goes on below
+    EXPECT_EQ(heard, (std::vector<std::string>{"below:began", "below:ended"}));
+}
+
+TEST_F(MenuTest, HiddenItemsAndHiddenMenusDoNotReact) {
+    int activations = 0;
+    auto* item = button(activations);
+    auto* menu = engine::Menu::create({item});
+    runScene()->addChild(menu);
+    item->setVisible(false);
+    backend->tap({136, 290});
+    item->setVisible(true);
+    menu->setVisible(false);
+    backend->tap({136, 290});
+    EXPECT_EQ(activations, 0);
+}
+
+TEST_F(MenuTest, AToggleSwitchesBeforeItsHandlerRuns) {
+    std::vector<std::size_t> seen;
+    auto* on = engine::ImageMenuItem::create("image/sound.png", "image/sound.png", nullptr);
+    auto* off = engine::ImageMenuItem::create("image/sound2.png", "image/sound2.png", nullptr);
+    engine::ToggleMenuItem* toggle = nullptr;
+    toggle = engine::ToggleMenuItem::create([&](engine::Ref*) { seen.push_back(toggle->getSelectedIndex()); }, {on, off});
+    toggle->setPosition(136, 190);
+    runScene()->addChild(engine::Menu::create({toggle}));
+    backend->tap({136, 190});
+    backend->tap({136, 190});
+    backend->tap({136, 190});
+    EXPECT_EQ(seen, (std::vector<std::size_t>{1, 0, 1}));
+    EXPECT_EQ(toggle->describe()["image"], "image/sound2.png");
+}
+
+} // namespace

@@ -1,0 +1,128 @@
+#include "support/EngineFixture.h"
+
+#include "platform/Layer.h"
+#include "platform/Node.h"
+#include "platform/RefVector.h"
+#include "platform/Sprite.h"
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+using engine::Node;
+
+class NodeTest : public EngineTest {};
+
+std::vector<int> tagsInOrder(const Node* parent) {
+    std::vector<int> tags;
+    for (const Node* child : parent->getChildren()) {
+        tags.push_back(child->getTag());
+    }
+    return tags;
+}
+
+TEST_F(NodeTest, ChildrenDrawByZOrderThenByAddingOrder) {
+    auto* parent = Node::create();
+    parent->addChild(Node::create(), 0, 1);
+    parent->addChild(Node::create(), 5, 2);
+    parent->addChild(Node::create(), -2, 3);
+    parent->addChild(Node::create(), 0, 4);
+    parent->addChild(Node::create(), -1, 5);
+    EXPECT_EQ(tagsInOrder(parent), (std::vector<int>{3, 5, 1, 4, 2}));
+    parent->getChildByTag(1)->setLocalZOrder(5); // re-ordered: after the others of z 5
+    EXPECT_EQ(tagsInOrder(parent), (std::vector<int>{3, 5, 4, 2, 1}));
+
+    std::vector<int> drawn;
+    parent->setTag(0);
+    parent->forEachInDrawingOrder([&](Node* node) { drawn.push_back(node->getTag()); });
+    EXPECT_EQ(drawn, (std::vector<int>{3, 5, 0, 4, 2, 1})); // negative z-orders beneath the parent
+}
+
+TEST_F(NodeTest, ChildByTagIsTheFirstInDrawingOrder) {
+    auto* parent = Node::create();
+    auto* older = Node::create();
+    auto* newer = Node::create();
+    parent->addChild(older, 0, 20);
+    parent->addChild(newer, 0, 20);
+    EXPECT_EQ(parent->getChildByTag(20), older);
+    parent->removeChildByTag(20, true);
+    EXPECT_EQ(parent->getChildByTag(20), newer);
+    EXPECT_EQ(parent->getChildByTag(99), nullptr);
+}
+
+TEST_F(NodeTest, ParentsAndListsKeepNodesAliveAndLetThemGo) {
+    bool gone = false;
+    class Watched : public Node {
+    public:
+        bool* flag = nullptr;
+        ~Watched() override { *flag = true; }
+    };
+    auto* node = engine::createObject<Watched>();
+    node->flag = &gone;
+    {
+        engine::RefVector<Node> list;
+        list.pushBack(node);
+        engine::ReleasePool::instance().drain();
+        EXPECT_FALSE(gone);
+        EXPECT_EQ(list.indexOf(node), 0);
+    }
+    EXPECT_TRUE(gone);
+}
+
+TEST_F(NodeTest, EnterAndExitReachTheWholeSubtree) {
+    engine::Scene* scene = runScene();
+    auto* parent = Node::create();
+    auto* child = Node::create();
+    parent->addChild(child);
+    EXPECT_FALSE(child->isRunning());
+    scene->addChild(parent);
+    EXPECT_TRUE(child->isRunning());
+    parent->retain();
+    parent->removeFromParent(false);
+    EXPECT_FALSE(child->isRunning());
+    parent->release();
+}
+
+TEST_F(NodeTest, PositionsAreOfTheAnchorAndScaleAroundIt) {
+    auto* layer = engine::Layer::create();
+    auto* sprite = engine::Sprite::create("image/egg.png"); // 10 x 13
+    layer->addChild(sprite);
+    sprite->setPosition(100, 200);
+    sprite->setScale(2);
+    engine::Rect box = sprite->getBoundingBox();
+    EXPECT_FLOAT_EQ(box.origin.x, 90);
+    EXPECT_FLOAT_EQ(box.origin.y, 187);
+    EXPECT_FLOAT_EQ(box.size.width, 20);
+    EXPECT_EQ(sprite->convertToWorldSpace({5, 6.5f}), (engine::Vec2{100, 200}));
+}
+
+TEST_F(NodeTest, AMissingPictureWarnsOnceAndLeavesAnEmptySprite) {
+    auto* first = engine::Sprite::create("image/no-such-picture.png");
+    auto* second = engine::Sprite::create("image/no-such-picture.png");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->getContentSize(), (engine::Size{0, 0}));
+    EXPECT_EQ(second->getTexture(), nullptr);
+    EXPECT_EQ(warningsContaining("image/no-such-picture.png"), 1);
+}
+
+TEST_F(NodeTest, DescribesItselfForTheInspector) {
+    auto* sprite = engine::Sprite::create("image/egg.png");
+    sprite->setPosition(3, 4);
+    sprite->setTag(3);
+    sprite->setFlippedX(true);
+    sprite->setColor({255, 0, 0});
+    nlohmann::json d = sprite->describe();
+    EXPECT_EQ(d["class"], "Sprite");
+    EXPECT_EQ(d["tag"], 3);
+    EXPECT_EQ(d["pos"], nlohmann::json({3.0, 4.0}));
+    EXPECT_TRUE(d["pos"][0].is_number_float());
+    EXPECT_EQ(d["size"], nlohmann::json({10.0, 13.0}));
+    EXPECT_EQ(d["image"], "image/egg.png");
+    EXPECT_EQ(d["flipX"], true);
+    EXPECT_EQ(d["color"], nlohmann::json({255, 0, 0}));
+    EXPECT_FALSE(d.contains("state"));
+    EXPECT_TRUE(d["children"].empty());
+    EXPECT_TRUE(Node::create()->describe()["tag"].is_null());
+}
+
+} // namespace

@@ -1,0 +1,163 @@
+#include "support/EngineFixture.h"
+
+#include "platform/Scene.h"
+#include "platform/input/Listeners.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string>& journal() {
+    static std::vector<std::string> lines;
+    return lines;
+}
+
+// A scene that writes every life-cycle call into the journal, as "name:handler".
+class Recorded : public engine::Scene {
+public:
+    static Recorded* create(const std::string& name) {
+        auto* scene = engine::createObject<Recorded>();
+        scene->name = name;
+        return scene;
+    }
+    void onEnter() override {
+        Scene::onEnter();
+        journal().push_back(name + ":enter");
+    }
+    void onEnterTransitionDidFinish() override {
+        Scene::onEnterTransitionDidFinish();
+        journal().push_back(name + ":enterDone");
+    }
+    void onExitTransitionDidStart() override {
+        Scene::onExitTransitionDidStart();
+        journal().push_back(name + ":exitStart");
+    }
+    void onExit() override {
+        Scene::onExit();
+        journal().push_back(name + ":exit");
+    }
+    void cleanup() override {
+        Scene::cleanup();
+        journal().push_back(name + ":cleanup");
+    }
+    ~Recorded() override { journal().push_back(name + ":gone"); }
+    std::string name;
+};
+
+using Lines = std::vector<std::string>;
+
+class SceneStackTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        journal().clear();
+    }
+    Lines take() {
+        Lines lines;
+        lines.swap(journal());
+        return lines;
+    }
+    std::vector<engine::Scene*> stack() { return eng().sceneStack(); }
+};
+
+TEST_F(SceneStackTest, ReplaceFadesOneSecondWithBothScenesRunningThenReleasesTheOld) {
+    eng().runWithScene(Recorded::create("a"));
+    EXPECT_EQ(take(), (Lines{"a:enter", "a:enterDone"}));
+
+    auto* b = Recorded::create("b");
+    eng().replaceScene(b, 1.0f);
+    eng().applySceneChanges();
+    EXPECT_EQ(take(), (Lines{"a:exitStart", "b:enter"}));
+    EXPECT_TRUE(eng().isInTransition());
+    EXPECT_EQ(stack(), std::vector<engine::Scene*>({b}));
+    frames(59);
+    EXPECT_TRUE(eng().isInTransition());
+    EXPECT_TRUE(take().empty());
+    frames(1);
+    EXPECT_FALSE(eng().isInTransition());
+    EXPECT_EQ(take(), (Lines{"a:exit", "a:cleanup", "b:enterDone", "a:gone"}));
+}
+
+TEST_F(SceneStackTest, PushHoldsTheSceneBelowAndPopEntersItAgain) {
+    auto* game = Recorded::create("game");
+    eng().runWithScene(game);
+    take();
+    eng().pushScene(Recorded::create("pause"));
+    eng().applySceneChanges();
+    EXPECT_EQ(take(), (Lines{"game:exitStart", "game:exit", "pause:enter", "pause:enterDone"}));
+    EXPECT_FALSE(game->isRunning());
+    EXPECT_EQ(stack().size(), 2u);
+
+    eng().popScene();
+    eng().applySceneChanges();
+    frames(1);
+    EXPECT_EQ(take(), (Lines{"pause:exitStart", "pause:exit", "pause:cleanup", "game:enter",
+                             "game:enterDone", "pause:gone"}));
+    EXPECT_TRUE(game->isRunning());
+}
+
+TEST_F(SceneStackTest, PopThenReplaceDiscardsTheHeldSceneWithoutRunningIt) {
+    eng().runWithScene(Recorded::create("game"));
+    eng().pushScene(Recorded::create("pause"));
+    eng().applySceneChanges();
+    frames(1);
+    take();
+    eng().popScene();
+    eng().replaceScene(Recorded::create("select"), 1.0f);
+    eng().applySceneChanges();
+    EXPECT_EQ(take(), (Lines{"pause:exitStart", "select:enter", "game:cleanup", "game:gone"}));
+    frames(60);
+    EXPECT_EQ(take(), (Lines{"pause:exit", "pause:cleanup", "select:enterDone", "pause:gone"}));
+    ASSERT_EQ(stack().size(), 1u);
+}
+
+TEST_F(SceneStackTest, ChangesAskedForInsideACallbackWaitForItToReturn) {
+    eng().runWithScene(Recorded::create("a"));
+    take();
+    auto* keys = engine::KeyListener::create();
+    keys->onReleased = [&](engine::KeyCode) {
+        eng().replaceScene(Recorded::create("b"), 0);
+        journal().push_back("handler done");
+    };
+    eng().input().add(keys, eng().getRunningScene());
+    backend->key(engine::KeyCode::Back);
+    EXPECT_EQ(take(), (Lines{"handler done", "a:exitStart", "a:exit", "a:cleanup", "b:enter", "b:enterDone"}));
+}
+
+TEST_F(SceneStackTest, InputIsNotDeliveredDuringAFade) {
+    eng().runWithScene(Recorded::create("a"));
+    auto* b = Recorded::create("b");
+    int keysHeard = 0;
+    auto* keys = engine::KeyListener::create();
+    keys->onReleased = [&](engine::KeyCode) { ++keysHeard; };
+    eng().input().add(keys, b);
+    eng().replaceScene(b, 1.0f);
+    eng().applySceneChanges();
+    backend->key(engine::KeyCode::Back);
+    EXPECT_EQ(keysHeard, 0);
+    frames(60);
+    backend->key(engine::KeyCode::Back);
+    EXPECT_EQ(keysHeard, 1);
+}
+
+TEST_F(SceneStackTest, PopWithASingleSceneIsRefused) {
+    eng().runWithScene(Recorded::create("a"));
+    eng().popScene();
+    eng().applySceneChanges();
+    EXPECT_EQ(stack().size(), 1u);
+    EXPECT_TRUE(stack()[0]->isRunning());
+}
+
+TEST_F(SceneStackTest, StoppedFrameLoopRunsNothing) {
+    eng().runWithScene(Recorded::create("a"));
+    long before = eng().frameCount();
+    eng().stopAnimation();
+    frames(10);
+    EXPECT_EQ(eng().frameCount(), before);
+    eng().startAnimation();
+    frames(10);
+    EXPECT_EQ(eng().frameCount(), before + 10);
+}
+
+} // namespace

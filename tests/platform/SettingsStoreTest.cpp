@@ -1,0 +1,403 @@
+#include "platform/SettingsStore.h"
+
+#include "platform/Log.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cfloat>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <limits>
+#include <optional>
+#include <sstream>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using engine::SettingsStore;
+using nlohmann::json;
+
+std::vector<std::string>& warnings() {
+    static std::vector<std::string> lines;
+    return lines;
+}
+
+void captureWarnings(engine::Log::Priority priority, const std::string&, const std::string& text) {
+    if (priority == engine::Log::Priority::Warning) {
+        warnings().push_back(text);
+    }
+}
+
+std::string readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void writeFile(const fs::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::vector<std::string> entries(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+bool mentions(const std::string& line, const std::string& part) {
+    return line.find(part) != std::string::npos;
+}
+
+// A fresh folder per test, removed afterwards; warnings are captured instead of printed.
+class SettingsStoreTest : public testing::Test {
+protected:
+    void SetUp() override {
+        static int count = 0;
+        folder_ =
+            fs::temp_directory_path() / ("coopdash-settings-test-" + std::to_string(::getpid()) +
+                                         "-" + std::to_string(++count));
+        fs::remove_all(folder_);
+        fs::create_directories(folder_);
+        warnings().clear();
+        engine::Log::setSink(captureWarnings);
+    }
+
+    void TearDown() override {
+        engine::Log::setSink(nullptr);
+        std::error_code ignored;
+        fs::remove_all(folder_, ignored);
+    }
+
+    std::string file(const std::string& name = "settings.json") const {
+        return (folder_ / name).string();
+    }
+
+    fs::path folder_;
+};
+
+using SettingsStoreRoundTrip = SettingsStoreTest;
+using SettingsStoreTypes = SettingsStoreTest;
+using SettingsStoreWrite = SettingsStoreTest;
+using SettingsStoreRecovery = SettingsStoreTest;
+using SettingsStoreMemory = SettingsStoreTest;
+using SettingsStoreDefaultPath = SettingsStoreTest;
+
+TEST_F(SettingsStoreRoundTrip, ValuesSurviveReopeningTheFile) {
+    const std::string path = file("new/folders/settings.json");
+    {
+        auto store = SettingsStore::openFile(path);
+        EXPECT_EQ(store->path(), path);
+        EXPECT_FALSE(fs::exists(folder_ / "new")) << "opening must create nothing";
+
+        store->setInt("coins", 1234);
+        store->setInt("lowest", INT_MIN);
+        store->setInt("highest", INT_MAX);
+        store->setBool("muted", true);
+        store->setBool("vibrate", false);
+        store->setFloat("volume", 0.1f);
+        store->setFloat("largest", FLT_MAX);
+        store->setFloat("subnormal", std::numeric_limits<float>::denorm_min());
+        store->setFloat("negativeZero", -0.0f);
+        store->setInt("retyped", 5);
+        store->setFloat("retyped", 2.5f);
+    }
+
+    auto store = SettingsStore::openFile(path);
+    EXPECT_EQ(store->getInt("coins", 0), 1234);
+    EXPECT_EQ(store->getInt("lowest", 0), INT_MIN);
+    EXPECT_EQ(store->getInt("highest", 0), INT_MAX);
+    EXPECT_TRUE(store->getBool("muted", false));
+    EXPECT_FALSE(store->getBool("vibrate", true));
+    EXPECT_EQ(store->getFloat("volume", 0.0f), 0.1f);
+    EXPECT_EQ(store->getFloat("largest", 0.0f), FLT_MAX);
+    EXPECT_EQ(store->getFloat("subnormal", 0.0f), std::numeric_limits<float>::denorm_min());
+    EXPECT_TRUE(std::signbit(store->getFloat("negativeZero", 1.0f)));
+    EXPECT_EQ(store->getInt("retyped", -1), -1) << "a set of another type replaces the value";
+    EXPECT_EQ(store->getFloat("retyped", 0.0f), 2.5f);
+
+    // The file stays readable by hand: 0.1f is written as 0.1, not as its double widening.
+    EXPECT_EQ(json::parse(readFile(path))["volume"].dump(), "0.1");
+    EXPECT_TRUE(warnings().empty());
+}
+
+TEST_F(SettingsStoreTypes, EachGetterAcceptsOnlyItsOwnType) {
+    writeFile(file(), R"({"int": 7, "negative": -12, "one": 1, "bool": true, "float": 2.5,
+        "whole": 100, "text": "7", "list": [1], "object": {"a": 1}, "null": null,
+        "intMax": 2147483647, "aboveInt": 2147483648, "belowInt": -2147483649,
+        "huge": 1e300})");
+    auto store = SettingsStore::openFile(file());
+    ASSERT_TRUE(warnings().empty());
+
+    enum class Kind { Int, Bool, Float };
+    struct Case {
+        const char* key;
+        Kind kind;
+        double defaultValue;
+        double expected;
+    };
+    const Case cases[] = {
+        {"int", Kind::Int, -1, 7},          {"negative", Kind::Int, -1, -12},
+        {"whole", Kind::Int, -1, 100},      {"intMax", Kind::Int, -1, INT_MAX},
+        {"float", Kind::Int, -1, -1},       {"aboveInt", Kind::Int, -1, -1},
+        {"belowInt", Kind::Int, -1, -1},    {"bool", Kind::Int, -1, -1},
+        {"text", Kind::Int, -1, -1},        {"list", Kind::Int, -1, -1},
+        {"null", Kind::Int, -1, -1},        {"absent", Kind::Int, -1, -1},
+
+        {"bool", Kind::Bool, 0, 1},         {"one", Kind::Bool, 0, 0},
+        {"text", Kind::Bool, 0, 0},         {"object", Kind::Bool, 1, 1},
+        {"absent", Kind::Bool, 1, 1},
+
+        {"float", Kind::Float, -1, 2.5},    {"whole", Kind::Float, -1, 100},
+        {"negative", Kind::Float, -1, -12}, {"aboveInt", Kind::Float, -1, 2147483648.0},
+        {"huge", Kind::Float, -1, -1},      {"bool", Kind::Float, -1, -1},
+        {"text", Kind::Float, -1, -1},      {"null", Kind::Float, -1, -1},
+        {"absent", Kind::Float, -1, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " read as " +
+                     (c.kind == Kind::Int    ? "int"
+                      : c.kind == Kind::Bool ? "bool"
+                                             : "float"));
+        double got = 0;
+        switch (c.kind) {
+        case Kind::Int:
+            got = store->getInt(c.key, static_cast<int>(c.defaultValue));
+            break;
+        case Kind::Bool:
+            got = store->getBool(c.key, c.defaultValue != 0) ? 1 : 0;
+            break;
+        case Kind::Float:
+            got = store->getFloat(c.key, static_cast<float>(c.defaultValue));
+            break;
+        }
+        EXPECT_EQ(got, c.expected);
+    }
+    EXPECT_TRUE(store->has("text")) << "values no getter accepts are still stored";
+    EXPECT_FALSE(store->has("absent"));
+}
+
+TEST_F(SettingsStoreTypes, ValuesDumpKeepsIntsBoolsAndFloatsApart) {
+    auto store = SettingsStore::inMemory();
+    store->setFloat("fps", 60.0f);
+    store->setInt("lives", 3);
+    store->setBool("muted", true);
+    store->setFloat("volume", 0.1f);
+    EXPECT_EQ(store->values().dump(), R"({"fps":60.0,"lives":3,"muted":true,"volume":0.1})");
+}
+
+TEST_F(SettingsStoreTypes, RefusesWhatJsonCannotHold) {
+    auto store = SettingsStore::openFile(file());
+    store->setInt("lives", 3);
+    store->setFloat("nan", std::nanf(""));
+    store->setFloat("infinite", INFINITY);
+    store->setInt("\xff\xfe", 1);
+
+    EXPECT_EQ(warnings().size(), 3u);
+    EXPECT_FALSE(store->has("nan"));
+    EXPECT_FALSE(store->has("infinite"));
+    EXPECT_FALSE(store->has("\xff\xfe"));
+    EXPECT_EQ(json::parse(readFile(file())), (json{{"lives", 3}}));
+}
+
+TEST_F(SettingsStoreWrite, ReplacesTheFileByRenameAndLeavesNoTemporary) {
+    const std::string padding(4000, 'x');
+    const std::string old = R"({"keep": 1, "padding": ")" + padding + "\"}\n";
+    writeFile(file(), old);
+    // A second name for the old file: writing in place would change what it shows.
+    fs::create_hard_link(file(), folder_ / "old-file");
+
+    auto store = SettingsStore::openFile(file());
+    store->setInt("lives", 3);
+    store->setInt("lives", 2);
+
+    EXPECT_EQ(readFile(folder_ / "old-file"), old);
+    EXPECT_EQ(json::parse(readFile(file())),
+              (json{{"keep", 1}, {"padding", padding}, {"lives", 2}}));
+    EXPECT_EQ(entries(folder_), (std::vector<std::string>{"old-file", "settings.json"}));
+}
+
+TEST_F(SettingsStoreWrite, UnwritableFolderWarnsOnceAndKeepsValues) {
+    // A regular file where a folder should be stops root too, unlike folder permissions.
+    writeFile(folder_ / "blocker", "not a folder");
+    const std::string path = (folder_ / "blocker" / "settings.json").string();
+
+    auto store = SettingsStore::openFile(path);
+    EXPECT_TRUE(warnings().empty()) << "a file that cannot exist yet is simply empty";
+    store->setInt("lives", 3);
+    store->setBool("muted", true);
+    store->setFloat("volume", 0.5f);
+
+    ASSERT_EQ(warnings().size(), 1u);
+    EXPECT_TRUE(mentions(warnings()[0], path)) << warnings()[0];
+    EXPECT_TRUE(mentions(warnings()[0], std::strerror(ENOTDIR))) << warnings()[0];
+    EXPECT_EQ(store->getInt("lives", 0), 3);
+    EXPECT_TRUE(store->getBool("muted", false));
+    EXPECT_EQ(store->getFloat("volume", 0.0f), 0.5f);
+
+    // Once the folder can be made, the next set saves everything kept so far.
+    fs::remove(folder_ / "blocker");
+    store->setInt("level", 2);
+    EXPECT_EQ(json::parse(readFile(path)),
+              (json{{"level", 2}, {"lives", 3}, {"muted", true}, {"volume", 0.5}}));
+    EXPECT_EQ(warnings().size(), 1u);
+}
+
+struct CorruptCase {
+    const char* name;
+    std::string bytes;
+    const char* problem; // expected in the warning
+};
+
+class SettingsStoreCorruptFile : public SettingsStoreTest,
+                                 public testing::WithParamInterface<CorruptCase> {};
+
+TEST_P(SettingsStoreCorruptFile, IsMovedAsideIntactAndDefaultsAreUsed) {
+    const std::string bytes = GetParam().bytes;
+    writeFile(file(), bytes);
+
+    auto store = SettingsStore::openFile(file());
+    EXPECT_EQ(store->values(), json::object());
+    EXPECT_EQ(store->getInt("lives", 5), 5);
+
+    const std::vector<std::string> names = entries(folder_);
+    ASSERT_EQ(names.size(), 1u);
+    const std::string aside = names[0];
+    EXPECT_TRUE(aside.starts_with("settings.json.corrupt-")) << aside;
+    EXPECT_EQ(readFile(folder_ / aside), bytes);
+    ASSERT_EQ(warnings().size(), 1u);
+    EXPECT_TRUE(mentions(warnings()[0], file())) << warnings()[0];
+    EXPECT_TRUE(mentions(warnings()[0], (folder_ / aside).string())) << warnings()[0];
+    EXPECT_TRUE(mentions(warnings()[0], GetParam().problem)) << warnings()[0];
+
+    store->setInt("lives", 2);
+    EXPECT_EQ(json::parse(readFile(file())), (json{{"lives", 2}}));
+    EXPECT_EQ(readFile(folder_ / aside), bytes);
+    EXPECT_EQ(warnings().size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, SettingsStoreCorruptFile,
+    testing::Values(CorruptCase{"Garbage", std::string("\x00\xff\x13garbage", 10),
+                                "not valid JSON"},
+                    CorruptCase{"Truncated", R"({"lives": 3, "muted": tr)", "not valid JSON"},
+                    CorruptCase{"Empty", "", "not valid JSON"},
+                    CorruptCase{"BadUtf8", "{\"name\": \"\xc3\x28\"}", "not valid JSON"},
+                    CorruptCase{"ArrayTopLevel", "[1, 2, 3]\n", "array"},
+                    CorruptCase{"NumberTopLevel", "42", "number"}),
+    [](const testing::TestParamInfo<CorruptCase>& test) { return test.param.name; });
+
+TEST_F(SettingsStoreRecovery, EarlierCorruptCopiesAreNeverOverwritten) {
+    // Two broken files in a row, usually within one second, so the second needs a new name.
+    writeFile(file(), "first broken");
+    SettingsStore::openFile(file());
+    writeFile(file(), "second broken");
+    SettingsStore::openFile(file());
+
+    std::vector<std::string> kept;
+    for (const std::string& name : entries(folder_)) {
+        kept.push_back(readFile(folder_ / name));
+    }
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(kept, (std::vector<std::string>{"first broken", "second broken"}));
+    EXPECT_EQ(warnings().size(), 2u);
+}
+
+TEST_F(SettingsStoreRecovery, PathNamingAFolderIsLeftAlone) {
+    fs::create_directories(file());
+    writeFile(folder_ / "settings.json" / "inside", "mine");
+
+    auto store = SettingsStore::openFile(file());
+    store->setInt("lives", 3);
+    store->setInt("lives", 4);
+
+    ASSERT_EQ(warnings().size(), 1u);
+    EXPECT_TRUE(mentions(warnings()[0], file())) << warnings()[0];
+    EXPECT_EQ(store->getInt("lives", 0), 4);
+    EXPECT_TRUE(fs::is_directory(file()));
+    EXPECT_EQ(readFile(folder_ / "settings.json" / "inside"), "mine");
+    EXPECT_EQ(entries(folder_), (std::vector<std::string>{"settings.json"}));
+}
+
+TEST_F(SettingsStoreMemory, WritesNothing) {
+    const fs::path previous = fs::current_path();
+    fs::current_path(folder_);
+    auto store = SettingsStore::inMemory();
+    store->setInt("lives", 3);
+    store->setBool("muted", true);
+    store->setFloat("volume", 0.5f);
+    fs::current_path(previous);
+
+    EXPECT_TRUE(store->path().empty());
+    EXPECT_EQ(store->getInt("lives", 0), 3);
+    EXPECT_TRUE(store->getBool("muted", false));
+    EXPECT_EQ(store->getFloat("volume", 0.0f), 0.5f);
+    EXPECT_TRUE(entries(folder_).empty());
+    EXPECT_TRUE(warnings().empty());
+}
+
+// Sets (or with nullopt unsets) an environment variable for one scope.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, std::optional<std::string> value) : name_(name) {
+        if (const char* old = std::getenv(name)) {
+            old_ = old;
+        }
+        apply(value);
+    }
+    ~ScopedEnv() { apply(old_); }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    void apply(const std::optional<std::string>& value) {
+        if (value) {
+            ::setenv(name_, value->c_str(), 1);
+        } else {
+            ::unsetenv(name_);
+        }
+    }
+
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+TEST_F(SettingsStoreDefaultPath, FollowsXdgDataHomeThenHome) {
+    const std::string fromHome = "/home/ann/.local/share/coopdash/settings.json";
+    struct Case {
+        std::optional<std::string> xdg;
+        std::optional<std::string> home;
+        std::string expected;
+        bool warns;
+    };
+    const Case cases[] = {
+        {"/data", "/home/ann", "/data/coopdash/settings.json", false},
+        {"/data/", "/home/ann", "/data/coopdash/settings.json", false},
+        {std::nullopt, "/home/ann", fromHome, false},
+        {"", "/home/ann", fromHome, false},
+        {"relative/data", "/home/ann", fromHome, false},
+        {std::nullopt, std::nullopt, "./coopdash-settings.json", true},
+        {"", "", "./coopdash-settings.json", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("XDG_DATA_HOME=" + c.xdg.value_or("(unset)") +
+                     " HOME=" + c.home.value_or("(unset)"));
+        ScopedEnv xdg("XDG_DATA_HOME", c.xdg);
+        ScopedEnv home("HOME", c.home);
+        warnings().clear();
+        EXPECT_EQ(SettingsStore::defaultPath(), c.expected);
+        EXPECT_EQ(warnings().size(), c.warns ? 1u : 0u);
+    }
+}
+
+} // namespace
