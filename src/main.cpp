@@ -24,6 +24,7 @@ int playInWindow(const coopdash::CommandLine& options) {
     engine::WindowBackend::Options window;
     window.scale = options.scale;
     window.fullscreen = options.fullscreen;
+    window.icon = "icon/coopdash-256.png";
     std::string error;
     auto backend = engine::WindowBackend::open("Coopdash", window, error);
     if (backend == nullptr) {

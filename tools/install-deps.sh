@@ -3,16 +3,19 @@
 # missing. Says what it installs; installs nothing when everything is present.
 #   tools/install-deps.sh build   libraries and tools to build and play
 #   tools/install-deps.sh test    the above, plus what the tests need (Xvfb, xdotool, ImageMagick)
+#   tools/install-deps.sh art     what art/generate.sh needs to regenerate the assets
 set -eu
 
 build_pkgs="cmake make g++ pkg-config libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libchipmunk-dev nlohmann-json3-dev libgtest-dev"
 test_pkgs="xvfb xauth xdotool imagemagick"
+art_pkgs="python3-pil python3-numpy python3-fonttools librsvg2-bin fonts-dejavu-core"
 
 case "${1:-build}" in
 build) wanted="$build_pkgs" ;;
 test) wanted="$build_pkgs $test_pkgs" ;;
+art) wanted="$art_pkgs" ;;
 *)
-	echo "usage: $0 [build|test]" >&2
+	echo "usage: $0 [build|test|art]" >&2
 	exit 2
 	;;
 esac

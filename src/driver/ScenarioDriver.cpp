@@ -15,6 +15,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <nlohmann/json.hpp>
@@ -353,9 +354,17 @@ std::optional<ScenarioDriver::Failure> ScenarioDriver::execute(const std::vector
 }
 
 std::optional<ScenarioDriver::Failure> ScenarioDriver::launch() {
+    std::optional<std::string> path = settingsPath_ ? settingsPath_ : defaultSettings_;
+    if (path && !std::filesystem::exists(*path)) {
+        // The store writes nothing until a value is set; the script asked for the file now.
+        std::ofstream created(*path);
+        created << "{}\n";
+        if (!created) {
+            return Failure{1, "cannot create the settings file " + *path};
+        }
+    }
     backend_ = std::make_unique<engine::HeadlessBackend>(screen_);
     Engine& engine = Engine::instance();
-    std::optional<std::string> path = settingsPath_ ? settingsPath_ : defaultSettings_;
     engine.setSettings(path ? engine::SettingsStore::openFile(*path) : engine::SettingsStore::inMemory());
     engine::SettingsStore& store = engine.settings();
     for (const StoredValue& value : stored_) {

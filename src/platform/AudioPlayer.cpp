@@ -11,8 +11,9 @@
 namespace engine {
 
 namespace {
-bool openMixer() {
-    return Mix_OpenAudio(22050, AUDIO_S16SYS, 2, 1024) == 0;
+// The silent driver takes a buffer's time to start and to stop: keep its buffer short.
+bool openMixer(bool silent) {
+    return Mix_OpenAudio(22050, AUDIO_S16SYS, 2, silent ? 128 : 1024) == 0;
 }
 
 bool startSubsystem(const char* driver) {
@@ -32,7 +33,7 @@ std::unique_ptr<AudioPlayer> AudioPlayer::open(bool silent) {
     bool opened = false;
     std::string failure;
     if (!silent) {
-        opened = startSubsystem(nullptr) && openMixer();
+        opened = startSubsystem(nullptr) && openMixer(false);
         if (!opened) {
             failure = SDL_GetError();
             Mix_CloseAudio();
@@ -40,7 +41,7 @@ std::unique_ptr<AudioPlayer> AudioPlayer::open(bool silent) {
         }
     }
     if (!opened) {
-        opened = startSubsystem("dummy") && openMixer();
+        opened = startSubsystem("dummy") && openMixer(true);
         if (!silent) {
             Log::warn("no audio device (" + failure + "); the game runs without sound");
         }

@@ -84,21 +84,21 @@ void Renderer::drawTexture(Texture& texture, const Transform& world, Size size, 
                       tint, opacity);
 }
 
-void Renderer::fillRect(Rect points, Color3 color, float alpha) {
+SDL_FRect Renderer::prepareRect(Rect points, Color3 color, float alpha) {
     float x, y, w, h;
     toPixels(points, x, y, w, h);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, toByte(alpha));
-    SDL_FRect rect{x, y, w, h};
+    return SDL_FRect{x, y, w, h};
+}
+
+void Renderer::fillRect(Rect points, Color3 color, float alpha) {
+    SDL_FRect rect = prepareRect(points, color, alpha);
     SDL_RenderFillRectF(renderer_, &rect);
 }
 
 void Renderer::strokeRect(Rect points, Color3 color, float alpha) {
-    float x, y, w, h;
-    toPixels(points, x, y, w, h);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, toByte(alpha));
-    SDL_FRect rect{x, y, w, h};
+    SDL_FRect rect = prepareRect(points, color, alpha);
     SDL_RenderDrawRectF(renderer_, &rect);
 }
 

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+struct SDL_FRect;
 struct SDL_Renderer;
 
 namespace engine {
@@ -54,6 +55,8 @@ private:
     };
     // Points to output pixels: the rectangle's top-left corner and size in pixels.
     void toPixels(Rect points, float& x, float& y, float& w, float& h) const;
+    // The rectangle in pixels, with the draw colour set for it.
+    SDL_FRect prepareRect(Rect points, Color3 color, float alpha);
 
     SDL_Renderer* renderer_;
     Mapping current_;

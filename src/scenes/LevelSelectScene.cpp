@@ -1,6 +1,7 @@
 #include "scenes/LevelSelectScene.h"
 
 #include "app/SettingsKeys.h"
+#include "app/VisibleArea.h"
 #include "platform/Engine.h"
 #include "platform/SettingsStore.h"
 #include "platform/Sprite.h"
@@ -42,10 +43,7 @@ bool LevelSelectScene::init() {
         return false;
     }
     Engine& engine = Engine::instance();
-    engine::Size size = engine.getVisibleSize();
-    engine::Vec2 origin = engine.getVisibleOrigin();
-    float cx = origin.x + size.width / 2;
-    float cy = origin.y + size.height / 2;
+    const auto [ox, oy, w, h, cx, cy] = VisibleArea::current();
 
     auto* background = Sprite::create("image/00.png");
     background->setPosition(cx, cy);
@@ -70,7 +68,7 @@ bool LevelSelectScene::init() {
         key->setPosition(cx + cell.dx, cy + cell.dy);
         menu->addItem(key);
     }
-    menu->setPosition(origin);
+    menu->setPosition(ox, oy);
     addChild(menu);
 
     auto* keys = engine::KeyListener::create();

@@ -1,5 +1,6 @@
 #include "scenes/WelcomeScene.h"
 
+#include "app/VisibleArea.h"
 #include "platform/AudioPlayer.h"
 #include "platform/Engine.h"
 #include "platform/Sprite.h"
@@ -21,10 +22,7 @@ bool WelcomeScene::init() {
         return false;
     }
     Engine& engine = Engine::instance();
-    engine::Size size = engine.getVisibleSize();
-    engine::Vec2 origin = engine.getVisibleOrigin();
-    float cx = origin.x + size.width / 2;
-    float cy = origin.y + size.height / 2;
+    const auto [ox, oy, w, h, cx, cy] = VisibleArea::current();
     soundOn = engine.audio().getEffectsVolume() > 0;
 
     auto* background = Sprite::create("image/00.png");
@@ -51,7 +49,7 @@ bool WelcomeScene::init() {
     toggle->setPosition(cx, cy - 50);
 
     auto* menu = engine::Menu::create({start, toggle});
-    menu->setPosition(origin);
+    menu->setPosition(ox, oy);
     addChild(menu);
 
     auto* keys = engine::KeyListener::create();

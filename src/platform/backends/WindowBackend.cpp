@@ -1,6 +1,7 @@
 #include "platform/backends/WindowBackend.h"
 
 #include "platform/Application.h"
+#include "platform/Assets.h"
 #include "platform/AudioPlayer.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
@@ -16,6 +17,7 @@ namespace engine {
 
 namespace {
 constexpr int kMouseTouchId = -1;
+constexpr int kFlapTouchId = -2;
 constexpr double kTiltPerKey = 0.5;      // g while a tilt key is held
 constexpr double kTiltRampPerSecond = 2; // g per second towards the target
 constexpr int kFramesPerTilt = 2;        // 30 accelerometer events a second
@@ -73,12 +75,28 @@ std::unique_ptr<WindowBackend> WindowBackend::open(const std::string& title, con
         error = std::string("cannot open a window: ") + SDL_GetError();
         return nullptr;
     }
+    if (!options.icon.empty()) {
+        if (SDL_Surface* icon = IMG_Load(Assets::resolve(options.icon).c_str())) {
+            SDL_SetWindowIcon(backend->window_, icon);
+            SDL_FreeSurface(icon);
+        } else {
+            Log::warn("cannot load the window icon " + options.icon + ": " + IMG_GetError());
+        }
+    }
     backend->sdlRenderer_ = SDL_CreateRenderer(backend->window_, -1,
                                                SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (backend->sdlRenderer_ == nullptr) {
         Log::info(std::string("no accelerated renderer (") + SDL_GetError() +
                   "); drawing in software");
-        backend->sdlRenderer_ = SDL_CreateRenderer(backend->window_, -1, SDL_RENDERER_SOFTWARE);
+        if (!options.icon.empty()) {
+        if (SDL_Surface* icon = IMG_Load(Assets::resolve(options.icon).c_str())) {
+            SDL_SetWindowIcon(backend->window_, icon);
+            SDL_FreeSurface(icon);
+        } else {
+            Log::warn("cannot load the window icon " + options.icon + ": " + IMG_GetError());
+        }
+    }
+    backend->sdlRenderer_ = SDL_CreateRenderer(backend->window_, -1, SDL_RENDERER_SOFTWARE);
     }
     if (backend->sdlRenderer_ == nullptr) {
         error = std::string("cannot draw into the window: ") + SDL_GetError();
@@ -183,6 +201,15 @@ void WindowBackend::sendTilt() {
     Engine::instance().input().acceleration(a);
 }
 
+void WindowBackend::flap() {
+    // A tap at the bottom centre of the visible area, where no button stands.
+    Engine& engine = Engine::instance();
+    Vec2 origin = engine.getVisibleOrigin();
+    Vec2 at{origin.x + engine.getVisibleSize().width / 2, origin.y + 1};
+    engine.input().touchBegan(kFlapTouchId, at);
+    engine.input().touchEnded(kFlapTouchId, at);
+}
+
 void WindowBackend::handleEvents(Application& app, bool& quit) {
     Engine& engine = Engine::instance();
     InputDispatcher& input = engine.input();
@@ -250,10 +277,7 @@ void WindowBackend::handleEvents(Application& app, bool& quit) {
                 input_->right = down;
             } else if (key == SDLK_SPACE || key == SDLK_UP || key == SDLK_w) {
                 if (down && event.key.repeat == 0) {
-                    Vec2 origin = engine.getVisibleOrigin();
-                    Vec2 flap{origin.x + engine.getVisibleSize().width / 2, origin.y + 1};
-                    input.touchBegan(kMouseTouchId - 1, flap);
-                    input.touchEnded(kMouseTouchId - 1, flap);
+                    flap();
                 }
             } else if (key >= SDLK_F1 && key <= SDLK_F12) {
                 if (!down && key == SDLK_F11) {
@@ -288,10 +312,7 @@ void WindowBackend::handleEvents(Application& app, bool& quit) {
             break;
         case SDL_CONTROLLERBUTTONDOWN:
             if (event.cbutton.button == SDL_CONTROLLER_BUTTON_A) {
-                Vec2 origin = engine.getVisibleOrigin();
-                Vec2 flap{origin.x + engine.getVisibleSize().width / 2, origin.y + 1};
-                input.touchBegan(kMouseTouchId - 1, flap);
-                input.touchEnded(kMouseTouchId - 1, flap);
+                flap();
             }
             break;
         case SDL_CONTROLLERBUTTONUP:

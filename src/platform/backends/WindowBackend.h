@@ -26,6 +26,7 @@ public:
         int scale = 0; // 0: the largest that fits
         bool fullscreen = false;
         Size design{272, 480};
+        std::string icon; // asset name of the window's icon picture; none when empty
     };
 
     // Opens the window and makes it the engine's view. Null, with error set, when there is no
@@ -45,6 +46,7 @@ private:
     struct Input;
     void handleEvents(Application& app, bool& quit);
     void sendTilt();
+    void flap();
     void updateViewport();
     Vec2 windowToPoints(float x, float y) const;
 

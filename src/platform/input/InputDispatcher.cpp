@@ -102,20 +102,20 @@ std::vector<EventListener*> InputDispatcher::ordered(EventListener::Kind kind) {
     return result;
 }
 
-namespace {
-// Keeps listeners alive and removals deferred while callbacks run.
-struct DispatchScope {
-    int& depth;
-    std::vector<EventListener*>& held;
-    explicit DispatchScope(int& d, std::vector<EventListener*>& h) : depth(d), held(h) { ++depth; }
-    ~DispatchScope() {
-        --depth;
-        for (EventListener* listener : held) {
-            listener->release();
+template <class L, class F> void InputDispatcher::deliver(EventListener::Kind kind, F&& deliverTo) {
+    std::vector<EventListener*> list = ordered(kind); // each held by a reference
+    ++dispatching_;
+    for (EventListener* each : list) {
+        if (!each->removed_ && each->node_->isRunning() && deliverTo(static_cast<L*>(each))) {
+            break;
         }
     }
-};
-} // namespace
+    --dispatching_;
+    for (EventListener* listener : list) {
+        listener->release();
+    }
+    compact();
+}
 
 Touch* InputDispatcher::findTouch(int id) {
     for (Touch& touch : touches_) {
@@ -135,23 +135,13 @@ void InputDispatcher::touchBegan(int id, Vec2 location) {
                    touches_.end());
     touches_.push_back(Touch{id, location, location, location});
     Touch touch = touches_.back();
-    std::vector<EventListener*> list = ordered(EventListener::Kind::Touch);
-    {
-        DispatchScope scope(dispatching_, list);
-        for (EventListener* each : list) {
-            auto* listener = static_cast<TouchListener*>(each);
-            if (listener->removed_ || !listener->node_->isRunning() || !listener->onBegan) {
-                continue;
-            }
-            if (listener->onBegan(touch)) {
-                listener->claimed_.push_back(id);
-                if (listener->swallowTouches) {
-                    break;
-                }
-            }
+    deliver<TouchListener>(EventListener::Kind::Touch, [&](TouchListener* listener) {
+        if (!listener->onBegan || !listener->onBegan(touch)) {
+            return false;
         }
-    }
-    compact();
+        listener->claimed_.push_back(id);
+        return listener->swallowTouches;
+    });
 }
 
 void InputDispatcher::touchMoved(int id, Vec2 location) {
@@ -162,19 +152,13 @@ void InputDispatcher::touchMoved(int id, Vec2 location) {
     record->previousLocation = record->location;
     record->location = location;
     Touch touch = *record;
-    std::vector<EventListener*> list = ordered(EventListener::Kind::Touch);
-    {
-        DispatchScope scope(dispatching_, list);
-        for (EventListener* each : list) {
-            auto* listener = static_cast<TouchListener*>(each);
-            auto& claimed = listener->claimed_;
-            if (!listener->removed_ && std::find(claimed.begin(), claimed.end(), id) != claimed.end() &&
-                listener->onMoved) {
-                listener->onMoved(touch);
-            }
+    deliver<TouchListener>(EventListener::Kind::Touch, [&](TouchListener* listener) {
+        const auto& claimed = listener->claimed_;
+        if (listener->onMoved && std::find(claimed.begin(), claimed.end(), id) != claimed.end()) {
+            listener->onMoved(touch);
         }
-    }
-    compact();
+        return false;
+    });
 }
 
 void InputDispatcher::touchEnded(int id, Vec2 location) { endTouch(id, location, false); }
@@ -210,86 +194,57 @@ void InputDispatcher::endTouch(int id, Vec2 location, bool cancelled) {
     if (!enabled_) {
         return;
     }
-    std::vector<EventListener*> list = ordered(EventListener::Kind::Touch);
-    {
-        DispatchScope scope(dispatching_, list);
-        for (EventListener* each : list) {
-            auto* listener = static_cast<TouchListener*>(each);
-            if (listener->removed_ ||
-                std::find(claimers.begin(), claimers.end(), listener) == claimers.end()) {
-                continue;
-            }
+    deliver<TouchListener>(EventListener::Kind::Touch, [&](TouchListener* listener) {
+        if (std::find(claimers.begin(), claimers.end(), listener) != claimers.end()) {
             const auto& callback = cancelled ? listener->onCancelled : listener->onEnded;
             if (callback) {
                 callback(touch);
             }
         }
-    }
-    compact();
+        return false;
+    });
 }
 
 void InputDispatcher::keyReleased(KeyCode key) {
-    if (!enabled_) {
-        return;
-    }
-    std::vector<EventListener*> list = ordered(EventListener::Kind::Key);
-    {
-        DispatchScope scope(dispatching_, list);
-        for (EventListener* each : list) {
-            auto* listener = static_cast<KeyListener*>(each);
-            if (!listener->removed_ && listener->node_->isRunning() && listener->onReleased) {
+    if (enabled_) {
+        deliver<KeyListener>(EventListener::Kind::Key, [&](KeyListener* listener) {
+            if (listener->onReleased) {
                 listener->onReleased(key);
             }
-        }
+            return false;
+        });
     }
-    compact();
 }
 
 void InputDispatcher::acceleration(const Acceleration& value) {
-    if (!enabled_) {
-        return;
-    }
-    std::vector<EventListener*> list = ordered(EventListener::Kind::Accelerometer);
-    {
-        DispatchScope scope(dispatching_, list);
-        for (EventListener* each : list) {
-            auto* listener = static_cast<AccelerometerListener*>(each);
-            if (!listener->removed_ && listener->node_->isRunning() && listener->onAcceleration) {
+    if (enabled_) {
+        deliver<AccelerometerListener>(EventListener::Kind::Accelerometer, [&](AccelerometerListener* listener) {
+            if (listener->onAcceleration) {
                 listener->onAcceleration(value);
             }
-        }
+            return false;
+        });
     }
-    compact();
 }
 
 bool InputDispatcher::contactBegin(PhysicsContact& contact) {
     bool collide = true;
-    std::vector<EventListener*> list = ordered(EventListener::Kind::Contact);
-    {
-        DispatchScope scope(dispatching_, list);
-        for (EventListener* each : list) {
-            auto* listener = static_cast<ContactListener*>(each);
-            if (!listener->removed_ && listener->node_->isRunning() && listener->onBegin) {
-                collide = listener->onBegin(contact) && collide;
-            }
+    deliver<ContactListener>(EventListener::Kind::Contact, [&](ContactListener* listener) {
+        if (listener->onBegin) {
+            collide = listener->onBegin(contact) && collide;
         }
-    }
-    compact();
+        return false;
+    });
     return collide;
 }
 
 void InputDispatcher::contactSeparate(PhysicsContact& contact) {
-    std::vector<EventListener*> list = ordered(EventListener::Kind::Contact);
-    {
-        DispatchScope scope(dispatching_, list);
-        for (EventListener* each : list) {
-            auto* listener = static_cast<ContactListener*>(each);
-            if (!listener->removed_ && listener->node_->isRunning() && listener->onSeparate) {
-                listener->onSeparate(contact);
-            }
+    deliver<ContactListener>(EventListener::Kind::Contact, [&](ContactListener* listener) {
+        if (listener->onSeparate) {
+            listener->onSeparate(contact);
         }
-    }
-    compact();
+        return false;
+    });
 }
 
 } // namespace engine

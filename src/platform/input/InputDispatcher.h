@@ -43,6 +43,9 @@ private:
     // The live listeners of one kind whose node runs, top-drawn first.
     std::vector<EventListener*> ordered(EventListener::Kind kind);
     void endTouch(int id, Vec2 location, bool cancelled);
+    // Calls deliver(listener) for each live listener of kind whose node runs, top-drawn first,
+    // until it returns true. Listeners removed meanwhile are skipped, and dropped afterwards.
+    template <class L, class F> void deliver(EventListener::Kind kind, F&& deliverTo);
     void compact();
     Touch* findTouch(int id);
 

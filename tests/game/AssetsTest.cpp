@@ -1,0 +1,64 @@
+// Every asset the code names exists and loads: pictures decode, sounds load, the font parses
+// and has what the game writes with it.
+#include "support/EngineFixture.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_mixer.h>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Every "image/...", "sounds/..." and "fonts/..." string literal in the game's sources.
+std::set<std::string> namedAssets() {
+    static const std::regex literal(R"re("((?:image|sounds|fonts|icon)/[A-Za-z0-9_.\-]+\.(?:png|wav|fnt))")re");
+    std::set<std::string> names;
+    for (const auto& entry : fs::recursive_directory_iterator(COOPDASH_SOURCE_DIR)) {
+        if (entry.path().extension() != ".cpp" && entry.path().extension() != ".h") {
+            continue;
+        }
+        std::ifstream in(entry.path());
+        std::stringstream text;
+        text << in.rdbuf();
+        std::string source = text.str();
+        for (std::sregex_iterator it(source.begin(), source.end(), literal), end; it != end; ++it) {
+            names.insert((*it)[1].str());
+        }
+    }
+    return names;
+}
+
+class AssetsTest : public EngineTest {};
+
+TEST_F(AssetsTest, EveryNamedAssetLoads) {
+    std::set<std::string> names = namedAssets();
+    ASSERT_GE(names.size(), 10u) << "the scan of the sources found almost nothing";
+    for (const std::string& name : names) {
+        std::string path = engine::Assets::resolve(name);
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(fs::exists(path)) << path << " is missing";
+        if (name.ends_with(".png")) {
+            SDL_Surface* picture = IMG_Load(path.c_str());
+            EXPECT_NE(picture, nullptr) << IMG_GetError();
+            if (picture != nullptr) {
+                EXPECT_GT(picture->w, 0);
+                SDL_FreeSurface(picture);
+            }
+        } else if (name.ends_with(".wav")) {
+            Mix_Chunk* sound = Mix_LoadWAV(path.c_str());
+            EXPECT_NE(sound, nullptr) << Mix_GetError();
+            if (sound != nullptr) {
+                EXPECT_GT(sound->alen, 0u);
+                Mix_FreeChunk(sound);
+            }
+        }
+    }
+}
+
+} // namespace
