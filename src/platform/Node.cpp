@@ -166,8 +166,9 @@ void Node::removeAllChildren(bool cleanup) {
 
 void Node::joinWorld(PhysicsWorld* world) {
     if (body_ != nullptr && body_->getWorld() == nullptr) {
-        body_->setPosition(convertToWorldSpace(
-            {anchor_.x * contentSize_.width, anchor_.y * contentSize_.height}));
+        // The same point setPosition and setPositionFromBody use.
+        body_->setPosition(parent_ != nullptr ? parent_->convertToWorldSpace(position_)
+                                              : position_);
         world->addBody(body_);
     }
     for (Node* child : children_) {
@@ -186,6 +187,10 @@ void Node::leaveWorld() {
 
 void Node::setPhysicsBody(PhysicsBody* body) {
     if (body_ == body) {
+        return;
+    }
+    if (body != nullptr && body->getNode() != nullptr) {
+        Log::warn("setPhysicsBody: the body belongs to another node; not attached");
         return;
     }
     if (body != nullptr) {

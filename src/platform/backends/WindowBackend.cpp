@@ -105,9 +105,8 @@ std::unique_ptr<WindowBackend> WindowBackend::open(const std::string& title, con
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(backend->sdlRenderer_, &info) == 0) {
-        Log::debug("window", std::string("window ") + std::to_string(width) + "x" +
-                                 std::to_string(height) + " (scale " + std::to_string(scale) +
-                                 "), renderer " + info.name + ", video driver " + driver);
+        Log::info("window \"" + title + "\": " + std::to_string(width) + "x" + std::to_string(height) +
+                  " pixels (scale " + std::to_string(scale) + "), " + info.name + " renderer on " + driver);
     }
     backend->renderer_ = std::make_unique<Renderer>(backend->sdlRenderer_);
 
@@ -116,6 +115,8 @@ std::unique_ptr<WindowBackend> WindowBackend::open(const std::string& title, con
     engine.setView(std::make_unique<View>(title, Size{static_cast<float>(width), static_cast<float>(height)}));
     engine.setRenderer(backend->renderer_.get());
     engine.setAudio(AudioPlayer::open(false));
+    Log::info("audio device: " + (engine.audio().deviceName().empty() ? std::string("none")
+                                                                       : engine.audio().deviceName()));
 
     for (int i = 0; i < SDL_NumSensors(); ++i) {
         if (SDL_SensorGetDeviceType(i) == SDL_SENSOR_ACCEL) {
