@@ -6,6 +6,7 @@
 #include "platform/Assets.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
+#include "platform/SanitizerDefaults.h"
 #include "platform/SettingsStore.h"
 #include "platform/backends/WindowBackend.h"
 

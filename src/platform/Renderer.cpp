@@ -10,6 +10,8 @@ namespace engine {
 
 Renderer::Renderer(SDL_Renderer* renderer) : renderer_(renderer) {}
 
+Renderer::~Renderer() { Texture::forgetRenderer(renderer_); }
+
 void Renderer::setViewport(Vec2 visibleOrigin, Size visibleSize, float pixelsPerPoint,
                            Vec2 pixelOffset) {
     current_.origin = visibleOrigin;

@@ -19,6 +19,8 @@ class Texture;
 class Renderer {
 public:
     explicit Renderer(SDL_Renderer* renderer);
+    // Drops every texture's upload to the SDL renderer, which its owner destroys next.
+    ~Renderer();
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 

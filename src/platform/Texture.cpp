@@ -3,8 +3,29 @@
 #include "platform/Log.h"
 
 #include <SDL.h>
+#include <unordered_set>
 
 namespace engine {
+
+namespace {
+// Every texture alive, so that a renderer's end can reach what was uploaded to it.
+std::unordered_set<Texture*>& liveTextures() {
+    static std::unordered_set<Texture*> textures;
+    return textures;
+}
+} // namespace
+
+Texture::Texture() { liveTextures().insert(this); }
+
+void Texture::forgetRenderer(SDL_Renderer* renderer) {
+    for (Texture* texture : liveTextures()) {
+        if (texture->texture_ != nullptr && texture->owner_ == renderer) {
+            SDL_DestroyTexture(texture->texture_);
+            texture->texture_ = nullptr;
+            texture->owner_ = nullptr;
+        }
+    }
+}
 
 Texture* Texture::fromSurface(SDL_Surface* surface, const std::string& source) {
     auto* texture = createObject<Texture>();
@@ -37,6 +58,7 @@ Texture* Texture::renderTarget(SDL_Renderer* renderer, int pixelWidth, int pixel
 }
 
 Texture::~Texture() {
+    liveTextures().erase(this);
     if (texture_ != nullptr) {
         SDL_DestroyTexture(texture_);
     }

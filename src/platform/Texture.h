@@ -32,6 +32,11 @@ public:
     SDL_Texture* on(SDL_Renderer* renderer);
 
     bool init() { return true; }
+    Texture();
+
+    // The renderer is going away: every texture drops what it uploaded there (and uploads
+    // again to the next renderer that draws it; a render target loses its picture).
+    static void forgetRenderer(SDL_Renderer* renderer);
 
 private:
     SDL_Surface* surface_ = nullptr;
