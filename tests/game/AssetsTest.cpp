@@ -2,6 +2,8 @@
 // and has what the game writes with it.
 #include "support/EngineFixture.h"
 
+#include "platform/widgets/BitmapFont.h"
+
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_mixer.h>
@@ -34,31 +36,55 @@ std::set<std::string> namedAssets() {
     return names;
 }
 
+// Loads one asset by name as the engine would: a picture decodes, a sound loads, a font
+// parses, has the characters the game writes with it, and its pages decode.
+void expectLoads(const std::string& name) {
+    std::string path = engine::Assets::resolve(name);
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(fs::exists(path)) << path << " is missing";
+    if (name.ends_with(".png")) {
+        SDL_Surface* picture = IMG_Load(path.c_str());
+        ASSERT_NE(picture, nullptr) << IMG_GetError();
+        EXPECT_GT(picture->w, 0);
+        SDL_FreeSurface(picture);
+    } else if (name.ends_with(".wav")) {
+        Mix_Chunk* sound = Mix_LoadWAV(path.c_str());
+        ASSERT_NE(sound, nullptr) << Mix_GetError();
+        EXPECT_GT(sound->alen, 0u);
+        Mix_FreeChunk(sound);
+    } else if (name.ends_with(".fnt")) {
+        std::shared_ptr<engine::BitmapFont> font = engine::BitmapFont::load(name);
+        ASSERT_NE(font, nullptr);
+        for (char32_t c : std::u32string(U"0123456789-")) {
+            EXPECT_NE(font->glyph(c), nullptr) << "the font lacks '" << static_cast<char>(c) << "'";
+        }
+        for (std::size_t page = 0; page < font->pageCount(); ++page) {
+            expectLoads(font->pagePicture(page));
+        }
+    }
+}
+
 class AssetsTest : public EngineTest {};
 
 TEST_F(AssetsTest, EveryNamedAssetLoads) {
     std::set<std::string> names = namedAssets();
     ASSERT_GE(names.size(), 10u) << "the scan of the sources found almost nothing";
     for (const std::string& name : names) {
-        std::string path = engine::Assets::resolve(name);
-        SCOPED_TRACE(name);
-        ASSERT_TRUE(fs::exists(path)) << path << " is missing";
-        if (name.ends_with(".png")) {
-            SDL_Surface* picture = IMG_Load(path.c_str());
-            EXPECT_NE(picture, nullptr) << IMG_GetError();
-            if (picture != nullptr) {
-                EXPECT_GT(picture->w, 0);
-                SDL_FreeSurface(picture);
-            }
-        } else if (name.ends_with(".wav")) {
-            Mix_Chunk* sound = Mix_LoadWAV(path.c_str());
-            EXPECT_NE(sound, nullptr) << Mix_GetError();
-            if (sound != nullptr) {
-                EXPECT_GT(sound->alen, 0u);
-                Mix_FreeChunk(sound);
-            }
+        expectLoads(name);
+    }
+    EXPECT_EQ(warningsContaining(""), 0) << "loading an asset reported a fault";
+}
+
+TEST_F(AssetsTest, EveryFileOfTheAssetFolderLoads) {
+    std::size_t count = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(engine::Assets::root())) {
+        if (entry.is_regular_file()) {
+            expectLoads(fs::relative(entry.path(), engine::Assets::root()).string());
+            ++count;
         }
     }
+    EXPECT_GE(count, 40u);
+    EXPECT_EQ(warningsContaining(""), 0) << "loading an asset reported a fault";
 }
 
 } // namespace
