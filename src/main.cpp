@@ -18,7 +18,8 @@ namespace {
 
 int playInWindow(const coopdash::CommandLine& options) {
     engine::Engine& engine = engine::Engine::instance();
-    std::string path = options.settingsPath ? *options.settingsPath : engine::SettingsStore::defaultPath();
+    std::string path =
+        options.settingsPath ? *options.settingsPath : engine::SettingsStore::defaultPath();
     engine.setSettings(engine::SettingsStore::openFile(path));
     engine::Log::info("settings file: " + path);
 
@@ -46,7 +47,8 @@ int playInWindow(const coopdash::CommandLine& options) {
 int main(int argc, char** argv) {
     SDL_SetMainReady();
     std::vector<std::string> arguments(argv + 1, argv + argc);
-    std::string program = std::filesystem::path(argc > 0 ? argv[0] : "coopdash").filename().string();
+    std::string program =
+        std::filesystem::path(argc > 0 ? argv[0] : "coopdash").filename().string();
     coopdash::CommandLine options;
     std::string error;
     if (!coopdash::CommandLine::parse(arguments, options, error)) {
@@ -62,9 +64,9 @@ int main(int argc, char** argv) {
         return 0;
     }
     engine::Log::setVerbose(options.verbose);
-    std::string assets = options.assetsFolder
-                             ? *options.assetsFolder
-                             : engine::Assets::locate(argc > 0 ? argv[0] : "", COOPDASH_SOURCE_ASSETS);
+    std::string assets = options.assetsFolder ? *options.assetsFolder
+                                              : engine::Assets::locate(argc > 0 ? argv[0] : "",
+                                                                       COOPDASH_SOURCE_ASSETS);
     std::error_code missing;
     if (!std::filesystem::is_directory(std::filesystem::path(assets) / "image", missing)) {
         engine::Log::warn("the asset folder " + assets +

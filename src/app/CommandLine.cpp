@@ -39,7 +39,8 @@ bool CommandLine::parse(const std::vector<std::string>& arguments, CommandLine& 
             }
             int scale = 0;
             auto [end, problem] = std::from_chars(text.data(), text.data() + text.size(), scale);
-            if (problem != std::errc() || end != text.data() + text.size() || scale < 1 || scale > 16) {
+            if (problem != std::errc() || end != text.data() + text.size() || scale < 1 ||
+                scale > 16) {
                 error = "--scale takes a whole number from 1 to 16, not '" + text + "'";
                 return false;
             }
@@ -71,8 +72,11 @@ bool CommandLine::parse(const std::vector<std::string>& arguments, CommandLine& 
 }
 
 std::string CommandLine::usage(const std::string& program) {
-    return "usage: " + program + " [options]\n"
-           "       " + program + " --headless --script FILE [options]\n"
+    return "usage: " + program +
+           " [options]\n"
+           "       " +
+           program +
+           " --headless --script FILE [options]\n"
            "\n"
            "Coopdash: steer the chicken by tilting, flap with a touch, land on the birds.\n"
            "\n"

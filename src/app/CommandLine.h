@@ -19,7 +19,8 @@ struct CommandLine {
     std::string script; // with headless: the scenario file, "-" for standard input
 
     // Parses argv[1..]; false with error set when the line is wrong.
-    static bool parse(const std::vector<std::string>& arguments, CommandLine& out, std::string& error);
+    static bool parse(const std::vector<std::string>& arguments, CommandLine& out,
+                      std::string& error);
     static std::string usage(const std::string& program);
 };
 

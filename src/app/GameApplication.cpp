@@ -37,8 +37,12 @@ bool GameApplication::launch() {
     return true;
 }
 
-void GameApplication::enterBackground() { engine::Engine::instance().stopAnimation(); }
+void GameApplication::enterBackground() {
+    engine::Engine::instance().stopAnimation();
+}
 
-void GameApplication::enterForeground() { engine::Engine::instance().startAnimation(); }
+void GameApplication::enterForeground() {
+    engine::Engine::instance().startAnimation();
+}
 
 } // namespace coopdash

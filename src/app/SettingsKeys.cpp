@@ -2,6 +2,8 @@
 
 namespace coopdash::settings {
 
-std::string levelLockKey(int level) { return "isLevel" + std::to_string(level) + "Lock"; }
+std::string levelLockKey(int level) {
+    return "isLevel" + std::to_string(level) + "Lock";
+}
 
 } // namespace coopdash::settings

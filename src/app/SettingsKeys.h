@@ -17,7 +17,9 @@ inline constexpr int kLevelSelectDefaultForPanel = 0;
 // Boolean per level, "isLevel<N>Lock": true when the level is locked. Only ever written false.
 std::string levelLockKey(int level);
 // Level 1 is open on a fresh installation; the others are locked.
-inline bool levelLockDefault(int level) { return level != 1; }
+inline bool levelLockDefault(int level) {
+    return level != 1;
+}
 
 // Float: the tilt sensitivity; the slider keeps it between 40 and 80.
 inline constexpr const char* kResponse = "response";

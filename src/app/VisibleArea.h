@@ -18,7 +18,11 @@ struct VisibleArea {
         engine::Engine& engine = engine::Engine::instance();
         engine::Vec2 origin = engine.getVisibleOrigin();
         engine::Size size = engine.getVisibleSize();
-        return {origin.x, origin.y, size.width, size.height, origin.x + size.width / 2,
+        return {origin.x,
+                origin.y,
+                size.width,
+                size.height,
+                origin.x + size.width / 2,
                 origin.y + size.height / 2};
     }
     engine::Vec2 origin() const { return {ox, oy}; }

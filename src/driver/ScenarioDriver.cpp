@@ -120,14 +120,16 @@ int ScenarioDriver::run(std::istream& script, const std::string& name) {
     return 0;
 }
 
-std::optional<ScenarioDriver::Failure> ScenarioDriver::execute(const std::vector<std::string>& words) {
+std::optional<ScenarioDriver::Failure>
+ScenarioDriver::execute(const std::vector<std::string>& words) {
     const std::string& command = words[0];
     std::size_t arguments = words.size() - 1;
     auto wrong = [](std::string reason) { return Failure{2, std::move(reason)}; };
     auto expect = [&](std::size_t least, std::size_t most) -> std::optional<Failure> {
         if (arguments < least || arguments > most) {
-            std::string count = least == most ? std::to_string(least)
-                                              : std::to_string(least) + " to " + std::to_string(most);
+            std::string count = least == most
+                                    ? std::to_string(least)
+                                    : std::to_string(least) + " to " + std::to_string(most);
             return wrong("'" + command + "' takes " + count + " argument" + (most == 1 ? "" : "s") +
                          ", not " + std::to_string(arguments));
         }
@@ -145,10 +147,12 @@ std::optional<ScenarioDriver::Failure> ScenarioDriver::execute(const std::vector
     };
     static const std::vector<std::string> setupCommands{"screen", "settings", "clock", "store"};
     static const std::vector<std::string> playCommands{
-        "frames", "wait", "tap", "down", "move", "up", "tilt", "key", "background",
-        "foreground", "seed", "place", "velocity", "dump", "screenshot"};
-    bool isSetup = std::find(setupCommands.begin(), setupCommands.end(), command) != setupCommands.end();
-    bool isPlay = std::find(playCommands.begin(), playCommands.end(), command) != playCommands.end();
+        "frames",     "wait",       "tap",  "down",  "move",     "up",   "tilt",      "key",
+        "background", "foreground", "seed", "place", "velocity", "dump", "screenshot"};
+    bool isSetup =
+        std::find(setupCommands.begin(), setupCommands.end(), command) != setupCommands.end();
+    bool isPlay =
+        std::find(playCommands.begin(), playCommands.end(), command) != playCommands.end();
     if (!isSetup && !isPlay && command != "launch") {
         return wrong("unknown command '" + command + "'");
     }
@@ -365,7 +369,8 @@ std::optional<ScenarioDriver::Failure> ScenarioDriver::launch() {
     }
     backend_ = std::make_unique<engine::HeadlessBackend>(screen_);
     Engine& engine = Engine::instance();
-    engine.setSettings(path ? engine::SettingsStore::openFile(*path) : engine::SettingsStore::inMemory());
+    engine.setSettings(path ? engine::SettingsStore::openFile(*path)
+                            : engine::SettingsStore::inMemory());
     engine::SettingsStore& store = engine.settings();
     for (const StoredValue& value : stored_) {
         if (value.type == "int") {
@@ -373,7 +378,8 @@ std::optional<ScenarioDriver::Failure> ScenarioDriver::launch() {
         } else if (value.type == "bool") {
             store.setBool(value.key, value.value == "true");
         } else {
-            store.setFloat(value.key, static_cast<float>(std::strtod(value.value.c_str(), nullptr)));
+            store.setFloat(value.key,
+                           static_cast<float>(std::strtod(value.value.c_str(), nullptr)));
         }
     }
     if (clock_) {
@@ -392,7 +398,8 @@ std::optional<ScenarioDriver::Failure> ScenarioDriver::select(const std::string&
         what = selector.substr(0, hash);
         long long n = 0;
         if (!parseInteger(selector.substr(hash + 1), n) || n < 0) {
-            return Failure{2, "'" + selector + "': the match number after # is a whole number from 0"};
+            return Failure{2,
+                           "'" + selector + "': the match number after # is a whole number from 0"};
         }
         index = static_cast<long>(n);
     }

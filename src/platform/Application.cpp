@@ -6,7 +6,9 @@ namespace {
 Application* sharedApplication = nullptr;
 }
 
-Application::Application() { sharedApplication = this; }
+Application::Application() {
+    sharedApplication = this;
+}
 
 Application::~Application() {
     if (sharedApplication == this) {
@@ -14,6 +16,8 @@ Application::~Application() {
     }
 }
 
-Application* Application::shared() { return sharedApplication; }
+Application* Application::shared() {
+    return sharedApplication;
+}
 
 } // namespace engine

@@ -16,8 +16,12 @@ bool looksLikeAssets(const std::filesystem::path& folder) {
 }
 } // namespace
 
-void Assets::setRoot(const std::string& folder) { rootFolder() = folder; }
-const std::string& Assets::root() { return rootFolder(); }
+void Assets::setRoot(const std::string& folder) {
+    rootFolder() = folder;
+}
+const std::string& Assets::root() {
+    return rootFolder();
+}
 
 std::string Assets::resolve(const std::string& name) {
     return (std::filesystem::path(rootFolder()) / name).string();

@@ -6,8 +6,12 @@ namespace {
 std::optional<std::time_t> fixedTime;
 }
 
-std::time_t Clock::calendarSeconds() { return fixedTime ? *fixedTime : std::time(nullptr); }
+std::time_t Clock::calendarSeconds() {
+    return fixedTime ? *fixedTime : std::time(nullptr);
+}
 
-void Clock::setFixed(std::optional<std::time_t> seconds) { fixedTime = seconds; }
+void Clock::setFixed(std::optional<std::time_t> seconds) {
+    fixedTime = seconds;
+}
 
 } // namespace engine

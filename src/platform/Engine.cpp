@@ -31,7 +31,9 @@ Engine& Engine::instance() {
 Engine::Engine() = default;
 Engine::~Engine() = default;
 
-void Engine::setView(std::unique_ptr<View> view) { view_ = std::move(view); }
+void Engine::setView(std::unique_ptr<View> view) {
+    view_ = std::move(view);
+}
 
 Size Engine::getVisibleSize() const {
     return view_ != nullptr ? view_->visibleSize() : Size{272, 480};
@@ -55,7 +57,9 @@ SettingsStore& Engine::settings() {
     return *settings_;
 }
 
-void Engine::setAudio(std::unique_ptr<AudioPlayer> audio) { audio_ = std::move(audio); }
+void Engine::setAudio(std::unique_ptr<AudioPlayer> audio) {
+    audio_ = std::move(audio);
+}
 void Engine::setSettings(std::unique_ptr<SettingsStore> settings) {
     settings_ = std::move(settings);
 }
@@ -109,7 +113,9 @@ void Engine::popScene() {
     requestedFade_ = 0;
 }
 
-Scene* Engine::getRunningScene() const { return stack_.empty() ? nullptr : stack_.back().get(); }
+Scene* Engine::getRunningScene() const {
+    return stack_.empty() ? nullptr : stack_.back().get();
+}
 
 std::vector<Scene*> Engine::sceneStack() const {
     std::vector<Scene*> scenes;
@@ -155,7 +161,8 @@ void Engine::applySceneChanges() {
                 active_.reset(nullptr);
                 discard(old.get());
                 // Cleaned up now, before the next scene enters: not again below.
-                std::erase_if(dropped_, [&](const RefPtr<Scene>& s) { return s.get() == old.get(); });
+                std::erase_if(dropped_,
+                              [&](const RefPtr<Scene>& s) { return s.get() == old.get(); });
             }
             active_ = top;
             if (top != nullptr) {

@@ -128,9 +128,9 @@ private:
     bool displayStats_ = false;
     double frameInterval_ = 1.0 / 60.0;
     std::vector<RefPtr<Scene>> stack_;
-    RefPtr<Scene> active_;   // the scene entered on top
-    RefPtr<Scene> fadeOut_;  // during a fade: the scene leaving
-    RefPtr<Scene> fadeIn_;   // during a fade: the scene coming
+    RefPtr<Scene> active_;  // the scene entered on top
+    RefPtr<Scene> fadeOut_; // during a fade: the scene leaving
+    RefPtr<Scene> fadeIn_;  // during a fade: the scene coming
     float fadeDuration_ = 0;
     double fadeElapsed_ = 0;
     float requestedFade_ = 0;

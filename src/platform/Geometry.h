@@ -49,7 +49,8 @@ struct Transform {
 
     Vec2 apply(Vec2 p) const { return {p.x * scaleX + offsetX, p.y * scaleY + offsetY}; }
     Vec2 unapply(Vec2 p) const {
-        return {scaleX != 0 ? (p.x - offsetX) / scaleX : 0, scaleY != 0 ? (p.y - offsetY) / scaleY : 0};
+        return {scaleX != 0 ? (p.x - offsetX) / scaleX : 0,
+                scaleY != 0 ? (p.y - offsetY) / scaleY : 0};
     }
     // this ∘ inner: first inner, then this.
     Transform then(const Transform& inner) const {

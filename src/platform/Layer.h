@@ -1,8 +1,8 @@
 #pragma once
 
 #include "platform/Node.h"
-#include "platform/input/Listeners.h"
 #include "platform/input/InputEvents.h"
+#include "platform/input/Listeners.h"
 
 namespace engine {
 

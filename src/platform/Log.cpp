@@ -39,12 +39,24 @@ void Log::write(Priority priority, const std::string& tag, const std::string& te
 void Log::debug(const std::string& tag, const std::string& text) {
     write(Priority::Debug, tag, text);
 }
-void Log::info(const std::string& text) { write(Priority::Info, "coopdash", text); }
-void Log::warn(const std::string& text) { write(Priority::Warning, "coopdash", text); }
-void Log::error(const std::string& text) { write(Priority::Error, "coopdash", text); }
+void Log::info(const std::string& text) {
+    write(Priority::Info, "coopdash", text);
+}
+void Log::warn(const std::string& text) {
+    write(Priority::Warning, "coopdash", text);
+}
+void Log::error(const std::string& text) {
+    write(Priority::Error, "coopdash", text);
+}
 
-void Log::setVerbose(bool verbose) { verboseOutput = verbose; }
-bool Log::verbose() { return verboseOutput; }
-void Log::setSink(Sink newSink) { sink = newSink; }
+void Log::setVerbose(bool verbose) {
+    verboseOutput = verbose;
+}
+bool Log::verbose() {
+    return verboseOutput;
+}
+void Log::setSink(Sink newSink) {
+    sink = newSink;
+}
 
 } // namespace engine

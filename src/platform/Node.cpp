@@ -74,8 +74,7 @@ Rect Node::getBoundingBox() const {
     Transform t = nodeToParentTransform();
     Vec2 a = t.apply({0, 0});
     Vec2 b = t.apply({contentSize_.width, contentSize_.height});
-    return {{std::min(a.x, b.x), std::min(a.y, b.y)},
-            {std::abs(b.x - a.x), std::abs(b.y - a.y)}};
+    return {{std::min(a.x, b.x), std::min(a.y, b.y)}, {std::abs(b.x - a.x), std::abs(b.y - a.y)}};
 }
 
 // --- tree -----------------------------------------------------------------------------------
@@ -211,7 +210,8 @@ void Node::setPhysicsBody(PhysicsBody* body) {
     if (Scene* scene = getScene(); scene != nullptr && scene->getPhysicsWorld() != nullptr) {
         joinWorld(scene->getPhysicsWorld());
     } else {
-        body_->setPosition(parent_ != nullptr ? parent_->convertToWorldSpace(position_) : position_);
+        body_->setPosition(parent_ != nullptr ? parent_->convertToWorldSpace(position_)
+                                              : position_);
     }
 }
 
@@ -258,20 +258,30 @@ void Node::cleanup() {
 void Node::scheduleTimer(TimerFunction fn, float interval, unsigned repeat, float delay) {
     Engine::instance().timers().schedule(this, fn, interval, repeat, delay);
 }
-void Node::unscheduleTimer(TimerFunction fn) { Engine::instance().timers().unschedule(this, fn); }
+void Node::unscheduleTimer(TimerFunction fn) {
+    Engine::instance().timers().unschedule(this, fn);
+}
 bool Node::isTimerScheduled(TimerFunction fn) const {
     return Engine::instance().timers().isScheduled(this, fn);
 }
-void Node::scheduleUpdate() { Engine::instance().timers().scheduleUpdate(this); }
-void Node::unscheduleUpdate() { Engine::instance().timers().unscheduleUpdate(this); }
+void Node::scheduleUpdate() {
+    Engine::instance().timers().scheduleUpdate(this);
+}
+void Node::unscheduleUpdate() {
+    Engine::instance().timers().unscheduleUpdate(this);
+}
 void Node::update(float) {}
-void Node::unscheduleAllTimers() { Engine::instance().timers().removeAllFor(this); }
+void Node::unscheduleAllTimers() {
+    Engine::instance().timers().removeAllFor(this);
+}
 
 Action* Node::runAction(Action* action) {
     Engine::instance().actions().run(action, this);
     return action;
 }
-void Node::stopAllActions() { Engine::instance().actions().removeAllFor(this); }
+void Node::stopAllActions() {
+    Engine::instance().actions().removeAllFor(this);
+}
 std::size_t Node::numberOfRunningActions() const {
     return Engine::instance().actions().countFor(this);
 }

@@ -31,7 +31,9 @@ ReleasePool& ReleasePool::instance() {
     return pool;
 }
 
-void ReleasePool::add(Ref* object) { objects_.push_back(object); }
+void ReleasePool::add(Ref* object) {
+    objects_.push_back(object);
+}
 
 void ReleasePool::drain() {
     while (!objects_.empty()) {

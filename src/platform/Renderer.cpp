@@ -10,7 +10,9 @@ namespace engine {
 
 Renderer::Renderer(SDL_Renderer* renderer) : renderer_(renderer) {}
 
-Renderer::~Renderer() { Texture::forgetRenderer(renderer_); }
+Renderer::~Renderer() {
+    Texture::forgetRenderer(renderer_);
+}
 
 void Renderer::setViewport(Vec2 visibleOrigin, Size visibleSize, float pixelsPerPoint,
                            Vec2 pixelOffset) {
@@ -28,7 +30,8 @@ void Renderer::toPixels(Rect points, float& x, float& y, float& w, float& h) con
     if (m.bottomUp) {
         y = m.offset.y + (points.origin.y - m.origin.y) * m.scale;
     } else {
-        y = m.offset.y + (m.size.height - (points.origin.y + points.size.height - m.origin.y)) * m.scale;
+        y = m.offset.y +
+            (m.size.height - (points.origin.y + points.size.height - m.origin.y)) * m.scale;
     }
 }
 
@@ -68,7 +71,8 @@ void Renderer::drawTextureRegion(Texture& texture, int srcX, int srcY, int srcW,
     SDL_SetTextureAlphaMod(sdlTexture, toByte(opacity));
     SDL_Rect src{srcX, srcY, srcW, srcH};
     SDL_FRect dst{x, y, w, h};
-    SDL_RenderCopyExF(renderer_, sdlTexture, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+    SDL_RenderCopyExF(renderer_, sdlTexture, &src, &dst, 0, nullptr,
+                      static_cast<SDL_RendererFlip>(flip));
 }
 
 void Renderer::drawTexture(Texture& texture, const Transform& world, Size size, bool flipX,
@@ -122,8 +126,8 @@ void Renderer::endTarget() {
     }
     current_ = saved_.back();
     saved_.pop_back();
-    SDL_SetRenderTarget(renderer_, current_.target != nullptr ? current_.target->on(renderer_)
-                                                               : nullptr);
+    SDL_SetRenderTarget(renderer_,
+                        current_.target != nullptr ? current_.target->on(renderer_) : nullptr);
 }
 
 } // namespace engine

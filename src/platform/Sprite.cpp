@@ -55,7 +55,8 @@ void Sprite::setTexture(Texture* texture) {
 
 void Sprite::draw(Renderer& renderer, const Transform& world, float opacity) {
     if (texture_ != nullptr) {
-        renderer.drawTexture(*texture_, world, getContentSize(), flipX_, flipY_, getColor(), opacity);
+        renderer.drawTexture(*texture_, world, getContentSize(), flipX_, flipY_, getColor(),
+                             opacity);
     }
 }
 

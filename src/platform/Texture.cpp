@@ -15,7 +15,9 @@ std::unordered_set<Texture*>& liveTextures() {
 }
 } // namespace
 
-Texture::Texture() { liveTextures().insert(this); }
+Texture::Texture() {
+    liveTextures().insert(this);
+}
 
 void Texture::forgetRenderer(SDL_Renderer* renderer) {
     for (Texture* texture : liveTextures()) {
@@ -37,7 +39,8 @@ Texture* Texture::fromSurface(SDL_Surface* surface, const std::string& source) {
     return texture;
 }
 
-Texture* Texture::renderTarget(SDL_Renderer* renderer, int pixelWidth, int pixelHeight, Size points) {
+Texture* Texture::renderTarget(SDL_Renderer* renderer, int pixelWidth, int pixelHeight,
+                               Size points) {
     auto* texture = createObject<Texture>();
     texture->pixelWidth_ = pixelWidth;
     texture->pixelHeight_ = pixelHeight;

@@ -19,7 +19,8 @@ public:
     // Takes ownership of surface.
     static Texture* fromSurface(SDL_Surface* surface, const std::string& source);
     // A texture the renderer draws into; pixels w × h, size in points.
-    static Texture* renderTarget(SDL_Renderer* renderer, int pixelWidth, int pixelHeight, Size points);
+    static Texture* renderTarget(SDL_Renderer* renderer, int pixelWidth, int pixelHeight,
+                                 Size points);
     ~Texture() override;
 
     Size size() const { return size_; }

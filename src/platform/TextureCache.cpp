@@ -9,7 +9,9 @@
 
 namespace engine {
 
-TextureCache::~TextureCache() { clear(); }
+TextureCache::~TextureCache() {
+    clear();
+}
 
 Texture* TextureCache::get(const std::string& name) {
     auto found = textures_.find(name);

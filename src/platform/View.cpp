@@ -30,9 +30,8 @@ void View::update() {
     pixelsPerPoint_ = frameSize_.width / design_.width;
     // Computed in double so that 1920 × 272 ÷ 1080 = 483.56 rounds up to 484 and an exact
     // quotient (480 × 272 ÷ 272) stays as it is.
-    double height = std::ceil(static_cast<double>(frameSize_.height) * design_.width /
-                                  frameSize_.width -
-                              1e-9);
+    double height =
+        std::ceil(static_cast<double>(frameSize_.height) * design_.width / frameSize_.width - 1e-9);
     visibleSize_ = {design_.width, static_cast<float>(height)};
     visibleOrigin_ = {0, 0};
 }

@@ -63,8 +63,9 @@ bool LevelSelectScene::init() {
         auto* pressed = Sprite::create("image/key.png");
         pressed->setScale(1.1f);
         auto handler = cell.handler;
-        auto* key = engine::SpriteMenuItem::create(Sprite::create("image/key.png"), pressed,
-                                                   [this, handler](engine::Ref* sender) { (this->*handler)(sender); });
+        auto* key = engine::SpriteMenuItem::create(
+            Sprite::create("image/key.png"), pressed,
+            [this, handler](engine::Ref* sender) { (this->*handler)(sender); });
         key->setPosition(cx + cell.dx, cy + cell.dy);
         menu->addItem(key);
     }

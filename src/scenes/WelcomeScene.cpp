@@ -37,12 +37,14 @@ bool WelcomeScene::init() {
 
     auto* pressedButton = Sprite::create("image/button.png");
     pressedButton->setPositionY(-5); // the pressed button sits 5 points lower
-    auto* start = engine::SpriteMenuItem::create(Sprite::create("image/button.png"), pressedButton,
-                                                 [this](engine::Ref* sender) { menuStartCallback(sender); });
+    auto* start =
+        engine::SpriteMenuItem::create(Sprite::create("image/button.png"), pressedButton,
+                                       [this](engine::Ref* sender) { menuStartCallback(sender); });
     start->setPosition(cx, cy + 50);
 
     auto* soundItem = engine::ImageMenuItem::create("image/sound.png", "image/sound.png", nullptr);
-    auto* mutedItem = engine::ImageMenuItem::create("image/sound2.png", "image/sound2.png", nullptr);
+    auto* mutedItem =
+        engine::ImageMenuItem::create("image/sound2.png", "image/sound2.png", nullptr);
     auto* toggle = engine::ToggleMenuItem::create(
         [this](engine::Ref* sender) { menuMusicCallback(sender); }, {soundItem, mutedItem});
     toggle->setSelectedIndex(soundOn ? 0 : 1);
@@ -74,6 +76,8 @@ void WelcomeScene::menuMusicCallback(engine::Ref*) {
     }
 }
 
-void WelcomeScene::describeState(nlohmann::json& state) const { state["soundOn"] = soundOn; }
+void WelcomeScene::describeState(nlohmann::json& state) const {
+    state["soundOn"] = soundOn;
+}
 
 } // namespace coopdash

@@ -1,8 +1,7 @@
 // Every asset the code names exists and loads: pictures decode, sounds load, the font parses
 // and has what the game writes with it.
-#include "support/EngineFixture.h"
-
 #include "platform/widgets/BitmapFont.h"
+#include "support/EngineFixture.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -19,7 +18,8 @@ namespace fs = std::filesystem;
 
 // Every "image/...", "sounds/..." and "fonts/..." string literal in the game's sources.
 std::set<std::string> namedAssets() {
-    static const std::regex literal(R"re("((?:image|sounds|fonts|icon)/[A-Za-z0-9_.\-]+\.(?:png|wav|fnt))")re");
+    static const std::regex literal(
+        R"re("((?:image|sounds|fonts|icon)/[A-Za-z0-9_.\-]+\.(?:png|wav|fnt))")re");
     std::set<std::string> names;
     for (const auto& entry : fs::recursive_directory_iterator(COOPDASH_SOURCE_DIR)) {
         if (entry.path().extension() != ".cpp" && entry.path().extension() != ".h") {

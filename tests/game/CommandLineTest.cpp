@@ -11,8 +11,8 @@ using coopdash::CommandLine;
 TEST(CommandLineTest, AcceptsTheGamesOptions) {
     CommandLine line;
     std::string error;
-    ASSERT_TRUE(CommandLine::parse({"--settings", "/tmp/s.json", "--assets", "/opt/a", "--scale", "3",
-                                    "--fullscreen", "--verbose"},
+    ASSERT_TRUE(CommandLine::parse({"--settings", "/tmp/s.json", "--assets", "/opt/a", "--scale",
+                                    "3", "--fullscreen", "--verbose"},
                                    line, error))
         << error;
     EXPECT_EQ(line.settingsPath, "/tmp/s.json");

@@ -1,9 +1,9 @@
-#include "support/GameFixture.h"
+#include "scenes/LevelSelectScene.h"
 
 #include "app/SettingsKeys.h"
 #include "platform/Sprite.h"
 #include "platform/widgets/SpriteMenuItem.h"
-#include "scenes/LevelSelectScene.h"
+#include "support/GameFixture.h"
 
 #include <vector>
 
@@ -41,7 +41,8 @@ protected:
 
 TEST_F(LevelSelectSceneTest, AFreshInstallationOpensOnlyLevelOne) {
     open();
-    EXPECT_EQ(cells(), (std::vector<std::string>{"key", "lock", "lock", "lock", "lock", "lock", "lock", "lock", "lock"}));
+    EXPECT_EQ(cells(), (std::vector<std::string>{"key", "lock", "lock", "lock", "lock", "lock",
+                                                 "lock", "lock", "lock"}));
     // Drawing order: the sky, the padlocks, then the menu of keys.
     const auto& children = eng().getRunningScene()->getChildren();
     ASSERT_EQ(children.size(), 10u);
@@ -53,7 +54,8 @@ TEST_F(LevelSelectSceneTest, LockStatesComeFromTheStore) {
     settings().setBool("isLevel7Lock", false);
     settings().setBool("isLevel1Lock", true);
     open();
-    EXPECT_EQ(cells(), (std::vector<std::string>{"lock", "key", "lock", "lock", "lock", "lock", "key", "lock", "lock"}));
+    EXPECT_EQ(cells(), (std::vector<std::string>{"lock", "key", "lock", "lock", "lock", "lock",
+                                                 "key", "lock", "lock"}));
 }
 
 TEST_F(LevelSelectSceneTest, AKeyStoresItsLevelAndStartsTheGame) {

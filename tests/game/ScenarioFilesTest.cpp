@@ -7,11 +7,10 @@
 //   #expect node I SELECTOR POINTER JSON the node SELECTOR (a class name or tag=T, with #N
 //                                        for the N-th match in pre-order) of dump I's tree
 //   #expect absent I SELECTOR            dump I's tree has no such node
-#include <gtest/gtest.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <sys/wait.h>
@@ -36,9 +35,10 @@ std::string readAll(const fs::path& path) {
 }
 
 Outcome runScenario(const fs::path& script) {
-    fs::path errors = fs::temp_directory_path() / ("coopdash-scenario-" + script.stem().string() + ".err");
-    std::string command = std::string("'") + COOPDASH_BINARY + "' --headless --script '" + script.string() +
-                          "' 2>'" + errors.string() + "'";
+    fs::path errors =
+        fs::temp_directory_path() / ("coopdash-scenario-" + script.stem().string() + ".err");
+    std::string command = std::string("'") + COOPDASH_BINARY + "' --headless --script '" +
+                          script.string() + "' 2>'" + errors.string() + "'";
     Outcome run;
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) {
@@ -74,7 +74,8 @@ const json* selectNode(const json& tree, const std::string& selector) {
         if (found != nullptr) {
             return;
         }
-        bool match = what.rfind("tag=", 0) == 0 ? node["tag"] == std::stoi(what.substr(4)) : node["class"] == what;
+        bool match = what.rfind("tag=", 0) == 0 ? node["tag"] == std::stoi(what.substr(4))
+                                                : node["class"] == what;
         if (match && seen++ == index) {
             found = &node;
             return;
@@ -93,7 +94,8 @@ TEST_P(ScenarioFile, MeetsItsExpectations) {
     fs::path script = fs::path(COOPDASH_SCENARIOS) / GetParam();
     Outcome run = runScenario(script);
     for (const json& dump : run.dumps) {
-        ASSERT_FALSE(dump.is_discarded()) << "standard output carries a line that is not JSON:\n" << run.stdoutText;
+        ASSERT_FALSE(dump.is_discarded()) << "standard output carries a line that is not JSON:\n"
+                                          << run.stdoutText;
     }
     std::ifstream in(script);
     std::string line;
@@ -124,7 +126,8 @@ TEST_P(ScenarioFile, MeetsItsExpectations) {
             EXPECT_EQ(run.dumps.size(), count) << where;
         } else if (kind == "stderr") {
             std::string text = rest();
-            EXPECT_NE(run.stderrText.find(text), std::string::npos) << where << "\nstderr:\n" << run.stderrText;
+            EXPECT_NE(run.stderrText.find(text), std::string::npos) << where << "\nstderr:\n"
+                                                                    << run.stderrText;
         } else if (kind == "dump" || kind == "node" || kind == "absent") {
             std::size_t index = 0;
             words >> index;
@@ -168,7 +171,12 @@ std::vector<std::string> scenarioFiles() {
 INSTANTIATE_TEST_SUITE_P(Scenarios, ScenarioFile, testing::ValuesIn(scenarioFiles()),
                          [](const testing::TestParamInfo<std::string>& param) {
                              std::string name = fs::path(param.param).stem().string();
-                             std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+                             std::replace_if(
+                                 name.begin(), name.end(),
+                                 [](char c) {
+                                     return !std::isalnum(static_cast<unsigned char>(c));
+                                 },
+                                 '_');
                              return name;
                          });
 

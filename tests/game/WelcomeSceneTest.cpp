@@ -1,10 +1,10 @@
-#include "support/GameFixture.h"
+#include "scenes/WelcomeScene.h"
 
 #include "platform/Sprite.h"
 #include "platform/widgets/Menu.h"
 #include "platform/widgets/SpriteMenuItem.h"
 #include "platform/widgets/ToggleMenuItem.h"
-#include "scenes/WelcomeScene.h"
+#include "support/GameFixture.h"
 
 namespace {
 
@@ -26,7 +26,9 @@ TEST_F(WelcomeSceneTest, LaunchShowsTheTitleScreenLaidOutOnTheVisibleArea) {
     EXPECT_EQ(eng().getVisibleSize(), (engine::Size{272, 480}));
     const auto& children = welcome()->getChildren();
     ASSERT_EQ(children.size(), 4u);
-    auto picture = [](engine::Node* node) { return dynamic_cast<engine::Sprite*>(node)->pictureName(); };
+    auto picture = [](engine::Node* node) {
+        return dynamic_cast<engine::Sprite*>(node)->pictureName();
+    };
     EXPECT_EQ(picture(children[0]), "image/00.png");
     EXPECT_EQ(children[0]->getPosition(), (engine::Vec2{136, 240}));
     EXPECT_EQ(picture(children[1]), "image/earth.png");

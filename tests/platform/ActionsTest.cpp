@@ -1,9 +1,8 @@
-#include "support/EngineFixture.h"
-
 #include "platform/Sprite.h"
 #include "platform/actions/Animate.h"
 #include "platform/actions/BasicActions.h"
 #include "platform/actions/FrameAnimation.h"
+#include "support/EngineFixture.h"
 
 #include <cmath>
 
@@ -18,7 +17,8 @@ protected:
         runScene()->addChild(sprite);
         return sprite;
     }
-    static engine::FrameAnimation* animation(std::initializer_list<const char*> frames, float delay) {
+    static engine::FrameAnimation* animation(std::initializer_list<const char*> frames,
+                                             float delay) {
         auto* a = engine::FrameAnimation::create();
         for (const char* frame : frames) {
             a->addFrame(frame);
@@ -30,7 +30,8 @@ protected:
 
 TEST_F(ActionsTest, AnimationOnceShowsEachFrameInTurnAndEndsOnTheLast) {
     Sprite* sprite = addSprite();
-    sprite->runAction(engine::Animate::create(animation({"image/3.png", "image/2.png", "image/1.png"}, 0.2f)));
+    sprite->runAction(
+        engine::Animate::create(animation({"image/3.png", "image/2.png", "image/1.png"}, 0.2f)));
     EXPECT_EQ(sprite->pictureName(), "image/3.png"); // the first frame shows at once
     frames(11);
     EXPECT_EQ(sprite->pictureName(), "image/3.png");
@@ -53,8 +54,9 @@ TEST_F(ActionsTest, AnimationForEverLoops) {
         seen.push_back(sprite->pictureName());
         frames(30);
     }
-    EXPECT_EQ(seen, std::vector<std::string>({"image/birdFly1.png", "image/birdFly2.png", "image/birdFly1.png",
-                                              "image/birdFly2.png", "image/birdFly1.png", "image/birdFly2.png",
+    EXPECT_EQ(seen, std::vector<std::string>({"image/birdFly1.png", "image/birdFly2.png",
+                                              "image/birdFly1.png", "image/birdFly2.png",
+                                              "image/birdFly1.png", "image/birdFly2.png",
                                               "image/birdFly1.png", "image/birdFly2.png"}));
     EXPECT_EQ(sprite->numberOfRunningActions(), 1u);
 }
@@ -63,9 +65,9 @@ TEST_F(ActionsTest, SequenceCallsItsSecondStepWhenTheFirstEnds) {
     Sprite* sprite = addSprite();
     sprite->setOpacity(0);
     long calledAt = -1;
-    sprite->runAction(engine::Sequence::create(engine::FadeIn::create(0.5f), engine::CallFunction::create([&] {
-                                                   calledAt = eng().frameCount();
-                                               })));
+    sprite->runAction(engine::Sequence::create(
+        engine::FadeIn::create(0.5f),
+        engine::CallFunction::create([&] { calledAt = eng().frameCount(); })));
     frames(15);
     EXPECT_NEAR(sprite->getOpacity(), 128, 2);
     frames(15);
@@ -76,8 +78,9 @@ TEST_F(ActionsTest, SequenceCallsItsSecondStepWhenTheFirstEnds) {
 TEST_F(ActionsTest, FadeInOfAnOpaqueNodeOnlyTakesItsTime) {
     Sprite* sprite = addSprite();
     long calledAt = -1;
-    sprite->runAction(engine::Sequence::create(engine::FadeIn::create(0.5f),
-                                               engine::CallFunction::create([&] { calledAt = eng().frameCount(); })));
+    sprite->runAction(engine::Sequence::create(
+        engine::FadeIn::create(0.5f),
+        engine::CallFunction::create([&] { calledAt = eng().frameCount(); })));
     frames(1);
     EXPECT_EQ(sprite->getOpacity(), 255);
     frames(40);
@@ -122,8 +125,9 @@ TEST_F(ActionsTest, ACallThatRemovesTheTargetIsSafe) {
     engine::Scene* scene = runScene();
     auto* sprite = Sprite::create();
     scene->addChild(sprite, 0, 20);
-    sprite->runAction(engine::Sequence::create(engine::MoveTo::create(0.1f, {5, 5}),
-                                               engine::CallFunction::create([scene] { scene->removeChildByTag(20, true); })));
+    sprite->runAction(engine::Sequence::create(
+        engine::MoveTo::create(0.1f, {5, 5}),
+        engine::CallFunction::create([scene] { scene->removeChildByTag(20, true); })));
     frames(10);
     EXPECT_EQ(scene->getChildByTag(20), nullptr);
     frames(10);

@@ -3,6 +3,7 @@
 #include "platform/widgets/BitmapFont.h"
 #include "platform/widgets/FontCache.h"
 #include "support/EngineFixture.h"
+#include "support/ScreenPixels.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -38,25 +39,7 @@ protected:
     }
 
     // The colour of one screen pixel (top-left origin) of a fresh screenshot.
-    Color3 pixelAt(int x, int y) {
-        std::string path = testing::TempDir() + "coopdash-label.png";
-        std::string error;
-        EXPECT_TRUE(backend->screenshot(path, error)) << error;
-        SDL_Surface* shot = IMG_Load(path.c_str());
-        EXPECT_NE(shot, nullptr);
-        if (shot == nullptr) {
-            return {};
-        }
-        Uint32 value = 0;
-        SDL_LockSurface(shot);
-        auto* row = static_cast<const Uint8*>(shot->pixels) + y * shot->pitch;
-        std::memcpy(&value, row + x * shot->format->BytesPerPixel, shot->format->BytesPerPixel);
-        SDL_UnlockSurface(shot);
-        Color3 color;
-        SDL_GetRGB(value, shot->format, &color.r, &color.g, &color.b);
-        SDL_FreeSurface(shot);
-        return color;
-    }
+    Color3 pixelAt(int x, int y) { return ScreenPixels::grab(*backend).at(x, y); }
 };
 
 std::string readFile(const std::string& path) {

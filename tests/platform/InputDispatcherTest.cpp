@@ -1,11 +1,10 @@
-#include "support/EngineFixture.h"
-
 #include "platform/Layer.h"
 #include "platform/Sprite.h"
 #include "platform/input/Listeners.h"
 #include "platform/widgets/Menu.h"
 #include "platform/widgets/SpriteMenuItem.h"
 #include "platform/widgets/ToggleMenuItem.h"
+#include "support/EngineFixture.h"
 
 #include <nlohmann/json.hpp>
 #include <string>
@@ -28,8 +27,12 @@ protected:
             heard.push_back(name + ":began");
             return claim;
         };
-        listener->onMoved = [this, name](const engine::Touch&) { heard.push_back(name + ":moved"); };
-        listener->onEnded = [this, name](const engine::Touch&) { heard.push_back(name + ":ended"); };
+        listener->onMoved = [this, name](const engine::Touch&) {
+            heard.push_back(name + ":moved");
+        };
+        listener->onEnded = [this, name](const engine::Touch&) {
+            heard.push_back(name + ":ended");
+        };
         eng().input().add(listener, node);
         return listener;
     }
@@ -46,7 +49,8 @@ TEST_F(InputDispatcherTest, TopDrawnNodesHearFirstAndClaimersHearTheRest) {
     backend->touchDown({10, 10});
     backend->touchMove({12, 12});
     backend->touchUp({12, 12});
-    EXPECT_EQ(heard, (std::vector<std::string>{"top:began", "bottom:began", "bottom:moved", "bottom:ended"}));
+    EXPECT_EQ(heard, (std::vector<std::string>{"top:began", "bottom:began", "bottom:moved",
+                                               "bottom:ended"}));
 }
 
 TEST_F(InputDispatcherTest, ASwallowingClaimKeepsTheTouchFromListenersBelow) {
@@ -77,7 +81,8 @@ TEST_F(InputDispatcherTest, ListenersHearOnlyWhileTheirNodeRuns) {
     scene->addChild(layer);
     backend->tap({1, 1});
     layer->release();
-    EXPECT_EQ(heard, (std::vector<std::string>{"layer:began", "layer:ended", "layer:began", "layer:ended"}));
+    EXPECT_EQ(heard, (std::vector<std::string>{"layer:began", "layer:ended", "layer:began",
+                                               "layer:ended"}));
 }
 
 TEST_F(InputDispatcherTest, AccelerometerIsHeardWhileSwitchedOnAndCanBeRemovedByKind) {
@@ -104,8 +109,9 @@ protected:
     engine::SpriteMenuItem* button(int& activations) {
         auto* pressed = engine::Sprite::create("image/button.png");
         pressed->setPositionY(-5);
-        auto* item = engine::SpriteMenuItem::create(engine::Sprite::create("image/button.png"), pressed,
-                                                    [&activations](engine::Ref*) { ++activations; });
+        auto* item =
+            engine::SpriteMenuItem::create(engine::Sprite::create("image/button.png"), pressed,
+                                           [&activations](engine::Ref*) { ++activations; });
         item->setPosition(136, 290); // 128 x 48: x 72..200, y 266..314
         return item;
     }
@@ -157,7 +163,8 @@ TEST_F(MenuTest, AToggleSwitchesBeforeItsHandlerRuns) {
     auto* on = engine::ImageMenuItem::create("image/sound.png", "image/sound.png", nullptr);
     auto* off = engine::ImageMenuItem::create("image/sound2.png", "image/sound2.png", nullptr);
     engine::ToggleMenuItem* toggle = nullptr;
-    toggle = engine::ToggleMenuItem::create([&](engine::Ref*) { seen.push_back(toggle->getSelectedIndex()); }, {on, off});
+    toggle = engine::ToggleMenuItem::create(
+        [&](engine::Ref*) { seen.push_back(toggle->getSelectedIndex()); }, {on, off});
     toggle->setPosition(136, 190);
     runScene()->addChild(engine::Menu::create({toggle}));
     backend->tap({136, 190});

@@ -1,9 +1,9 @@
-#include "support/EngineFixture.h"
+#include "platform/Node.h"
 
 #include "platform/Layer.h"
-#include "platform/Node.h"
 #include "platform/RefVector.h"
 #include "platform/Sprite.h"
+#include "support/EngineFixture.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,6 +1,7 @@
 #include "platform/widgets/ParticleEffect.h"
 
 #include "support/EngineFixture.h"
+#include "support/ScreenPixels.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -48,23 +49,7 @@ protected:
     }
 
     // The screen's pixels now.
-    std::vector<std::uint8_t> screen() {
-        std::string path = testing::TempDir() + "coopdash-particles.png";
-        std::string error;
-        EXPECT_TRUE(backend->screenshot(path, error)) << error;
-        SDL_Surface* shot = IMG_Load(path.c_str());
-        EXPECT_NE(shot, nullptr);
-        if (shot == nullptr) {
-            return {};
-        }
-        SDL_LockSurface(shot);
-        const auto* pixels = static_cast<const std::uint8_t*>(shot->pixels);
-        std::vector<std::uint8_t> copy(pixels,
-                                       pixels + static_cast<std::size_t>(shot->pitch) * shot->h);
-        SDL_UnlockSurface(shot);
-        SDL_FreeSurface(shot);
-        return copy;
-    }
+    ScreenPixels screen() { return ScreenPixels::grab(*backend); }
 
     engine::Scene* scene = nullptr;
 };
@@ -96,7 +81,7 @@ TEST_F(ParticleEffectTest, NeverHoldsMoreThanItsMaximumAndFillsUpToIt) {
 }
 
 TEST_F(ParticleEffectTest, AHiddenEffectNeitherMovesNorDraws) {
-    const std::vector<std::uint8_t> empty = screen();
+    const ScreenPixels empty = screen();
     for (Kind kind : {Kind::Snow, Kind::Rain, Kind::Fireworks}) {
         for (bool hideParent : {false, true}) {
             SCOPED_TRACE(std::string(nameOf(kind)) + (hideParent ? ", parent hidden" : ", hidden"));

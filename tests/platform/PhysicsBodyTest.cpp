@@ -4,6 +4,7 @@
 #include "platform/Node.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "support/EngineFixture.h"
+#include "support/ScreenPixels.h"
 
 #include <SDL_image.h>
 #include <cmath>
@@ -241,19 +242,8 @@ TEST_F(PhysicsBodyTest, DebugDrawOutlinesEachBoxByKind) {
     runScene(scene);
 
     auto pixelAt = [&](int x, int y) {
-        std::string path = testing::TempDir() + "physics-debug.png";
-        std::string error;
-        EXPECT_TRUE(backend->screenshot(path, error)) << error;
-        SDL_Surface* shot = IMG_Load(path.c_str());
-        EXPECT_NE(shot, nullptr);
-        Uint32 pixel = 0;
-        if (shot != nullptr) {
-            SDL_Surface* argb = SDL_ConvertSurfaceFormat(shot, SDL_PIXELFORMAT_ARGB8888, 0);
-            pixel = static_cast<const Uint32*>(argb->pixels)[y * argb->pitch / 4 + x] & 0xFFFFFF;
-            SDL_FreeSurface(argb);
-            SDL_FreeSurface(shot);
-        }
-        return pixel;
+        engine::Color3 c = ScreenPixels::grab(*backend).at(x, y);
+        return static_cast<std::uint32_t>(c.r) << 16 | static_cast<std::uint32_t>(c.g) << 8 | c.b;
     };
     // Screen pixels: y grows downward from the top of the 480-point screen.
     EXPECT_EQ(pixelAt(80, 280), 0x000000u); // off: nothing drawn

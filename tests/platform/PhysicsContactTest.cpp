@@ -112,15 +112,7 @@ bool isPair(PhysicsContact& contact, const Node* x, const Node* y) {
     return (a == x && b == y) || (a == y && b == x);
 }
 
-class PhysicsContactTest : public EngineTest {
-protected:
-    Scene* physicsScene(Vec2 gravity) {
-        auto* scene = Scene::createWithPhysics();
-        scene->getPhysicsWorld()->setGravity(gravity);
-        runScene(scene);
-        return scene;
-    }
-};
+using PhysicsContactTest = EngineTest;
 
 TEST_F(PhysicsContactTest, MasksDecideWhichPairsCollideAndWhichAreReported) {
     struct Case {
@@ -148,7 +140,7 @@ TEST_F(PhysicsContactTest, MasksDecideWhichPairsCollideAndWhichAreReported) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pair);
-        Scene* scene = physicsScene({0, 0});
+        Scene* scene = runPhysicsScene({0, 0});
         const bool world = c.target == kWorld; // world bodies are static
         Node* target =
             addBox(scene, {.position = {136, 200}, .masks = c.target, .dynamic = !world});
@@ -185,7 +177,7 @@ TEST_F(PhysicsContactTest, RemovingNodesInsideHandlersIsSafeAndSilencesTheirCont
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Scene* scene = physicsScene({0, -500});
+        Scene* scene = runPhysicsScene({0, -500});
         addBox(scene, {.position = {136, 40}, .masks = kEgg, .dynamic = false, .size = {272, 20}});
         const PhysicsMaterial bouncy{0, 1, 0.5f};
         // a rests on the ground (a reported contact), b bounces on a, a bystander rests apart.
@@ -236,7 +228,7 @@ TEST_F(PhysicsContactTest, RemovingNodesInsideHandlersIsSafeAndSilencesTheirCont
 }
 
 TEST_F(PhysicsContactTest, BeginsOfABodyRemovedEarlierInTheSameStepAreNotReported) {
-    Scene* scene = physicsScene({0, -500});
+    Scene* scene = runPhysicsScene({0, -500});
     Node* left = addBox(scene, {.position = {90, 40}, .masks = kEgg, .dynamic = false});
     Node* right = addBox(scene, {.position = {110, 40}, .masks = kEgg, .dynamic = false});
     // Lands on both at once.
@@ -271,7 +263,7 @@ TEST_F(PhysicsContactTest, LeavingOutsideAStepEndsContactsSilently) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Scene* scene = physicsScene({0, -500});
+        Scene* scene = runPhysicsScene({0, -500});
         addBox(scene, {.position = {136, 40}, .masks = kEgg, .dynamic = false, .size = {272, 20}});
         Node* resting = addBox(scene, {.position = {136, 60}, .masks = kChicken});
         Recorder recorder;
@@ -290,7 +282,7 @@ TEST_F(PhysicsContactTest, LeavingOutsideAStepEndsContactsSilently) {
 }
 
 TEST_F(PhysicsContactTest, ChangesMadeInsideAHandlerTakeEffectAfterTheStep) {
-    Scene* scene = physicsScene({0, -500});
+    Scene* scene = runPhysicsScene({0, -500});
     addBox(scene, {.position = {136, 40}, .masks = kEgg, .dynamic = false, .size = {272, 20}});
     Node* resting = addBox(scene, {.position = {200, 60}, .masks = kBird});
     Node* faller = addBox(scene, {.position = {100, 120}, .masks = kChicken});

@@ -47,16 +47,7 @@ PhysicsBody* bodyOf(Node* node) {
     return node->getPhysicsBody();
 }
 
-class PhysicsSimulationTest : public EngineTest {
-protected:
-    // A running scene with a physics world of this gravity (points/s²).
-    Scene* physicsScene(Vec2 gravity) {
-        auto* scene = Scene::createWithPhysics();
-        scene->getPhysicsWorld()->setGravity(gravity);
-        runScene(scene);
-        return scene;
-    }
-};
+using PhysicsSimulationTest = EngineTest;
 
 TEST_F(PhysicsSimulationTest, DroppedBoxComesToRestOnTopOfStaticGroundWithoutTurning) {
     struct Case {
@@ -66,7 +57,7 @@ TEST_F(PhysicsSimulationTest, DroppedBoxComesToRestOnTopOfStaticGroundWithoutTur
     };
     for (Case c : {Case{{30, 30}, 1, 65}, Case{{80, 10}, 20, 55}}) {
         SCOPED_TRACE(c.mass);
-        Scene* scene = physicsScene({0, -500});
+        Scene* scene = runPhysicsScene({0, -500});
         addBox(scene, {.position = {136, 40}, .size = {200, 20}, .dynamic = false});
         Node* box = addBox(scene, {.position = {136, 120}, .size = c.size, .mass = c.mass});
         frames(180);
@@ -93,7 +84,7 @@ TEST_F(PhysicsSimulationTest, BounceFollowsTheProductOfRestitutions) {
     };
     for (Case c : {Case{1, 0.5f}, Case{0, 1}, Case{1, 1}, Case{0.5f, 0.5f}}) {
         SCOPED_TRACE(testing::Message() << c.box << " on " << c.ground);
-        Scene* scene = physicsScene({0, 0});
+        Scene* scene = runPhysicsScene({0, 0});
         Node* ground = addBox(scene, {.position = {136, 40}, .size = {200, 20}, .dynamic = false});
         bodyOf(ground)->getShape(0)->setRestitution(c.ground); // overwritten after creation
         Node* box = addBox(
@@ -112,7 +103,7 @@ TEST_F(PhysicsSimulationTest, SlidingFollowsTheProductOfFrictions) {
     };
     for (Case c : {Case{1, 0.5f, 80}, Case{0.5f, 0.5f, 160}, Case{1, 0, 400}}) {
         SCOPED_TRACE(testing::Message() << c.box << " on " << c.ground);
-        Scene* scene = physicsScene({0, -500});
+        Scene* scene = runPhysicsScene({0, -500});
         addBox(scene, {.position = {300, 40},
                        .size = {1000, 20},
                        .dynamic = false,
@@ -130,7 +121,7 @@ TEST_F(PhysicsSimulationTest, SlidingFollowsTheProductOfFrictions) {
 TEST_F(PhysicsSimulationTest, LinearDampingDecaysVelocityPerSecond) {
     for (float damping : {0.0f, 0.5f, 2.0f}) {
         SCOPED_TRACE(damping);
-        Scene* scene = physicsScene({0, 0});
+        Scene* scene = runPhysicsScene({0, 0});
         Node* box = addBox(scene, {.position = {0, 200}, .velocity = {300, 0}});
         bodyOf(box)->setLinearDamping(damping);
         frames(60);
@@ -142,7 +133,7 @@ TEST_F(PhysicsSimulationTest, LinearDampingDecaysVelocityPerSecond) {
 TEST_F(PhysicsSimulationTest, LockedRotationStaysZeroAfterAnOffCentreHit) {
     for (bool rotates : {false, true}) {
         SCOPED_TRACE(rotates);
-        Scene* scene = physicsScene({0, 0});
+        Scene* scene = runPhysicsScene({0, 0});
         Node* target =
             addBox(scene, {.position = {150, 200}, .size = {40, 40}, .rotates = rotates});
         // Strikes the target's left face 15 points above its centre.
@@ -173,7 +164,7 @@ TEST_F(PhysicsSimulationTest, MassFromCreationAndFromDensityBothCountInCollision
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Scene* scene = physicsScene({0, 0});
+        Scene* scene = runPhysicsScene({0, 0});
         Node* mover =
             addBox(scene, {.position = {50, 200}, .mass = c.mass, .material = {c.density, 0, 0}});
         if (c.madeStaticFirst) {
@@ -191,7 +182,7 @@ TEST_F(PhysicsSimulationTest, MassFromCreationAndFromDensityBothCountInCollision
 TEST_F(PhysicsSimulationTest, SteppingHoldsWhileTheSceneIsHeldAndResumesExactly) {
     // A box that bounces on the ground around frame 22.
     auto bouncingBox = [&] {
-        Scene* scene = physicsScene({0, -500});
+        Scene* scene = runPhysicsScene({0, -500});
         addBox(scene, {.position = {136, 40}, .size = {200, 20}, .dynamic = false});
         return addBox(scene, {.position = {136, 100}, .material = {0, 0.8f, 0.5f}});
     };

@@ -1,7 +1,6 @@
-#include "support/EngineFixture.h"
-
 #include "platform/Scene.h"
 #include "platform/input/Listeners.h"
+#include "support/EngineFixture.h"
 
 #include <string>
 #include <vector>
@@ -122,7 +121,8 @@ TEST_F(SceneStackTest, ChangesAskedForInsideACallbackWaitForItToReturn) {
     };
     eng().input().add(keys, eng().getRunningScene());
     backend->key(engine::KeyCode::Back);
-    EXPECT_EQ(take(), (Lines{"handler done", "a:exitStart", "a:exit", "a:cleanup", "b:enter", "b:enterDone"}));
+    EXPECT_EQ(take(), (Lines{"handler done", "a:exitStart", "a:exit", "a:cleanup", "b:enter",
+                             "b:enterDone"}));
 }
 
 TEST_F(SceneStackTest, InputIsNotDeliveredDuringAFade) {

@@ -1,7 +1,5 @@
 // A node that outlives the scenes it plays in, as the game's one chicken does: held by its own
 // reference, added to a layer of each new physics scene, removed with clean-up at the end.
-#include "support/EngineFixture.h"
-
 #include "platform/Layer.h"
 #include "platform/Sprite.h"
 #include "platform/actions/Animate.h"
@@ -9,6 +7,7 @@
 #include "platform/actions/FrameAnimation.h"
 #include "platform/physics/PhysicsBody.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "support/EngineFixture.h"
 
 namespace {
 

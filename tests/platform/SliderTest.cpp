@@ -2,6 +2,7 @@
 
 #include "platform/input/Listeners.h"
 #include "support/EngineFixture.h"
+#include "support/ScreenPixels.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -49,25 +50,7 @@ protected:
         return &heardBelow;
     }
 
-    Color3 pixelAt(int x, int y) {
-        std::string path = testing::TempDir() + "coopdash-slider.png";
-        std::string error;
-        EXPECT_TRUE(backend->screenshot(path, error)) << error;
-        SDL_Surface* shot = IMG_Load(path.c_str());
-        EXPECT_NE(shot, nullptr);
-        if (shot == nullptr) {
-            return {};
-        }
-        Uint32 value = 0;
-        SDL_LockSurface(shot);
-        auto* row = static_cast<const Uint8*>(shot->pixels) + y * shot->pitch;
-        std::memcpy(&value, row + x * shot->format->BytesPerPixel, shot->format->BytesPerPixel);
-        SDL_UnlockSurface(shot);
-        Color3 color;
-        SDL_GetRGB(value, shot->format, &color.r, &color.g, &color.b);
-        SDL_FreeSurface(shot);
-        return color;
-    }
+    Color3 pixelAt(int x, int y) { return ScreenPixels::grab(*backend).at(x, y); }
 
     engine::Scene* scene = nullptr;
     std::vector<float> sent;

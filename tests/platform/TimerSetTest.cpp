@@ -1,7 +1,6 @@
-#include "support/EngineFixture.h"
-
 #include "platform/Node.h"
 #include "platform/Scene.h"
+#include "support/EngineFixture.h"
 
 #include <vector>
 
@@ -46,7 +45,8 @@ TEST_F(TimerSetTest, RepeatCountGivesThatManyCallsPlusOne) {
         unsigned repeat;
         std::vector<long> frames;
     };
-    for (const Case& c : {Case{0, {180}}, Case{2, {180, 360, 540}}, Case{3, {180, 360, 540, 720}}}) {
+    for (const Case& c :
+         {Case{0, {180}}, Case{2, {180, 360, 540}}, Case{3, {180, 360, 540, 720}}}) {
         Clocked* node = addClocked();
         long start = eng().frameCount();
         node->schedule(&Clocked::tick, 3.0f, c.repeat, 3.0f);
@@ -114,7 +114,8 @@ TEST_F(TimerSetTest, RemovalWithCleanupEndsTimersAndWithoutOnlyHoldsThem) {
     cleaned->scheduleOnce(&Clocked::tick, 1.0f);
     kept->removeFromParent(false);
     cleaned->removeFromParent(true);
-    EXPECT_FALSE(engine::Engine::instance().timers().isScheduled(cleaned, static_cast<engine::Node::TimerFunction>(&Clocked::tick)));
+    EXPECT_FALSE(engine::Engine::instance().timers().isScheduled(
+        cleaned, static_cast<engine::Node::TimerFunction>(&Clocked::tick)));
     frames(120);
     EXPECT_TRUE(kept->ticks.empty());
     scene->addChild(kept);

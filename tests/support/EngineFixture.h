@@ -6,6 +6,7 @@
 #include "platform/ReleasePool.h"
 #include "platform/Scene.h"
 #include "platform/backends/HeadlessBackend.h"
+#include "platform/physics/PhysicsWorld.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -18,9 +19,10 @@ class EngineTest : public testing::Test {
 protected:
     void SetUp() override {
         logged().clear();
-        engine::Log::setSink([](engine::Log::Priority priority, const std::string&, const std::string& text) {
-            logged().push_back({priority, text});
-        });
+        engine::Log::setSink(
+            [](engine::Log::Priority priority, const std::string&, const std::string& text) {
+                logged().push_back({priority, text});
+            });
 #ifdef COOPDASH_SOURCE_ASSETS
         engine::Assets::setRoot(COOPDASH_SOURCE_ASSETS);
 #endif
@@ -33,10 +35,16 @@ protected:
         engine::Log::setSink(nullptr);
     }
 
-    virtual engine::Size screenSize() const { return {272, 480}; }
+    virtual engine::Size screenSize() const {
+        return {272, 480};
+    }
 
-    engine::Engine& eng() { return engine::Engine::instance(); }
-    void frames(long count) { backend->runFrames(count); }
+    engine::Engine& eng() {
+        return engine::Engine::instance();
+    }
+    void frames(long count) {
+        backend->runFrames(count);
+    }
     // Makes a plain scene the running one and returns it.
     engine::Scene* runScene(engine::Scene* scene = nullptr) {
         if (scene == nullptr) {
@@ -44,6 +52,13 @@ protected:
         }
         eng().runWithScene(scene);
         return scene;
+    }
+
+    // Makes a scene with a physics world of this gravity (points/s²) the running one.
+    engine::Scene* runPhysicsScene(engine::Vec2 gravity) {
+        engine::Scene* scene = engine::Scene::createWithPhysics();
+        scene->getPhysicsWorld()->setGravity(gravity);
+        return runScene(scene);
     }
 
     struct Line {
@@ -57,7 +72,8 @@ protected:
     static long warningsContaining(const std::string& part) {
         long count = 0;
         for (const Line& line : logged()) {
-            if (line.priority == engine::Log::Priority::Warning && line.text.find(part) != std::string::npos) {
+            if (line.priority == engine::Log::Priority::Warning &&
+                line.text.find(part) != std::string::npos) {
                 ++count;
             }
         }

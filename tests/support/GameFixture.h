@@ -1,11 +1,10 @@
 #pragma once
 
-#include "support/EngineFixture.h"
-
 #include "app/GameApplication.h"
 #include "platform/Application.h"
 #include "platform/AudioPlayer.h"
 #include "platform/SettingsStore.h"
+#include "support/EngineFixture.h"
 
 #include <string>
 

@@ -9,7 +9,9 @@ namespace {
 constexpr double kEndSlack = 1e-6;
 } // namespace
 
-void Action::start(Node* target) { target_ = target; }
+void Action::start(Node* target) {
+    target_ = target;
+}
 
 bool IntervalAction::initDuration(float seconds) {
     duration_ = std::max(0.0f, seconds);

@@ -7,7 +7,9 @@
 
 namespace engine {
 
-ActionRunner::~ActionRunner() { clear(); }
+ActionRunner::~ActionRunner() {
+    clear();
+}
 
 void ActionRunner::run(Action* action, Node* target) {
     if (action == nullptr || target == nullptr) {
@@ -30,9 +32,9 @@ void ActionRunner::removeAllFor(const Node* target) {
 }
 
 std::size_t ActionRunner::countFor(const Node* target) const {
-    return static_cast<std::size_t>(std::count_if(entries_.begin(), entries_.end(), [&](const Entry& e) {
-        return !e.dead && e.target == target;
-    }));
+    return static_cast<std::size_t>(
+        std::count_if(entries_.begin(), entries_.end(),
+                      [&](const Entry& e) { return !e.dead && e.target == target; }));
 }
 
 void ActionRunner::tick(float dt) {

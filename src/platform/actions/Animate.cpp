@@ -22,7 +22,8 @@ void Animate::update(float t) {
     }
     int count = static_cast<int>(frames.size());
     // The slack keeps frame boundaries that land on a whole frame from showing one frame late.
-    int index = std::min(count - 1, static_cast<int>(std::floor(t * static_cast<float>(count) + 1e-4f)));
+    int index =
+        std::min(count - 1, static_cast<int>(std::floor(t * static_cast<float>(count) + 1e-4f)));
     if (t <= 0) {
         shown_ = -1;
         index = 0;

@@ -26,7 +26,9 @@ void MoveTo::start(Node* target) {
     IntervalAction::start(target);
 }
 
-void MoveTo::update(float t) { target()->setPosition(from_ + (to_ - from_) * t); }
+void MoveTo::update(float t) {
+    target()->setPosition(from_ + (to_ - from_) * t);
+}
 
 bool EaseExponentialOut::init(IntervalAction* inner) {
     if (inner == nullptr) {

@@ -27,10 +27,10 @@ constexpr double kMaxCatchUp = 0.25;     // seconds of frames run after a stall,
 struct WindowBackend::Input {
     bool left = false;
     bool right = false;
-    double stick = 0;      // -1..1 from a controller
-    double sensor = 0;     // g from a real accelerometer
+    double stick = 0;  // -1..1 from a controller
+    double sensor = 0; // g from a real accelerometer
     bool hasSensor = false;
-    double tilt = 0;       // what the last event said
+    double tilt = 0; // what the last event said
     long frame = 0;
     SDL_Sensor* accelerometer = nullptr;
 };
@@ -69,8 +69,8 @@ std::unique_ptr<WindowBackend> WindowBackend::open(const std::string& title, con
     if (options.fullscreen) {
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     }
-    backend->window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                        width, height, flags);
+    backend->window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                        SDL_WINDOWPOS_CENTERED, width, height, flags);
     if (backend->window_ == nullptr) {
         error = std::string("cannot open a window: ") + SDL_GetError();
         return nullptr;
@@ -83,20 +83,12 @@ std::unique_ptr<WindowBackend> WindowBackend::open(const std::string& title, con
             Log::warn("cannot load the window icon " + options.icon + ": " + IMG_GetError());
         }
     }
-    backend->sdlRenderer_ = SDL_CreateRenderer(backend->window_, -1,
-                                               SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    backend->sdlRenderer_ = SDL_CreateRenderer(
+        backend->window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (backend->sdlRenderer_ == nullptr) {
         Log::info(std::string("no accelerated renderer (") + SDL_GetError() +
                   "); drawing in software");
-        if (!options.icon.empty()) {
-        if (SDL_Surface* icon = IMG_Load(Assets::resolve(options.icon).c_str())) {
-            SDL_SetWindowIcon(backend->window_, icon);
-            SDL_FreeSurface(icon);
-        } else {
-            Log::warn("cannot load the window icon " + options.icon + ": " + IMG_GetError());
-        }
-    }
-    backend->sdlRenderer_ = SDL_CreateRenderer(backend->window_, -1, SDL_RENDERER_SOFTWARE);
+        backend->sdlRenderer_ = SDL_CreateRenderer(backend->window_, -1, SDL_RENDERER_SOFTWARE);
     }
     if (backend->sdlRenderer_ == nullptr) {
         error = std::string("cannot draw into the window: ") + SDL_GetError();
@@ -105,18 +97,21 @@ std::unique_ptr<WindowBackend> WindowBackend::open(const std::string& title, con
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(backend->sdlRenderer_, &info) == 0) {
-        Log::info("window \"" + title + "\": " + std::to_string(width) + "x" + std::to_string(height) +
-                  " pixels (scale " + std::to_string(scale) + "), " + info.name + " renderer on " + driver);
+        Log::info("window \"" + title + "\": " + std::to_string(width) + "x" +
+                  std::to_string(height) + " pixels (scale " + std::to_string(scale) + "), " +
+                  info.name + " renderer on " + driver);
     }
     backend->renderer_ = std::make_unique<Renderer>(backend->sdlRenderer_);
 
     Engine& engine = Engine::instance();
     // The window is the device's screen.
-    engine.setView(std::make_unique<View>(title, Size{static_cast<float>(width), static_cast<float>(height)}));
+    engine.setView(
+        std::make_unique<View>(title, Size{static_cast<float>(width), static_cast<float>(height)}));
     engine.setRenderer(backend->renderer_.get());
     engine.setAudio(AudioPlayer::open(false));
-    Log::info("audio device: " + (engine.audio().deviceName().empty() ? std::string("none")
-                                                                       : engine.audio().deviceName()));
+    Log::info("audio device: " + (engine.audio().deviceName().empty()
+                                      ? std::string("none")
+                                      : engine.audio().deviceName()));
 
     for (int i = 0; i < SDL_NumSensors(); ++i) {
         if (SDL_SensorGetDeviceType(i) == SDL_SENSOR_ACCEL) {
@@ -237,7 +232,8 @@ void WindowBackend::handleEvents(Application& app, bool& quit) {
         case SDL_MOUSEBUTTONUP:
             // A touchscreen's taps arrive as finger events too: take those, not these copies.
             if (event.button.which != SDL_TOUCH_MOUSEID && event.button.button == SDL_BUTTON_LEFT) {
-                Vec2 at = windowToPoints(static_cast<float>(event.button.x), static_cast<float>(event.button.y));
+                Vec2 at = windowToPoints(static_cast<float>(event.button.x),
+                                         static_cast<float>(event.button.y));
                 if (event.type == SDL_MOUSEBUTTONDOWN) {
                     input.touchBegan(kMouseTouchId, at);
                 } else {
@@ -246,9 +242,10 @@ void WindowBackend::handleEvents(Application& app, bool& quit) {
             }
             break;
         case SDL_MOUSEMOTION:
-            if (event.motion.which != SDL_TOUCH_MOUSEID && (event.motion.state & SDL_BUTTON_LMASK) != 0) {
-                input.touchMoved(kMouseTouchId,
-                                 windowToPoints(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)));
+            if (event.motion.which != SDL_TOUCH_MOUSEID &&
+                (event.motion.state & SDL_BUTTON_LMASK) != 0) {
+                input.touchMoved(kMouseTouchId, windowToPoints(static_cast<float>(event.motion.x),
+                                                               static_cast<float>(event.motion.y)));
             }
             break;
         case SDL_FINGERDOWN:
@@ -257,7 +254,8 @@ void WindowBackend::handleEvents(Application& app, bool& quit) {
             int w = 1;
             int h = 1;
             SDL_GetWindowSize(window_, &w, &h);
-            Vec2 at = windowToPoints(event.tfinger.x * static_cast<float>(w), event.tfinger.y * static_cast<float>(h));
+            Vec2 at = windowToPoints(event.tfinger.x * static_cast<float>(w),
+                                     event.tfinger.y * static_cast<float>(h));
             int id = static_cast<int>(event.tfinger.fingerId & 0x7fffffff);
             if (event.type == SDL_FINGERDOWN) {
                 input.touchBegan(id, at);
@@ -299,8 +297,8 @@ void WindowBackend::handleEvents(Application& app, bool& quit) {
             }
             break;
         case SDL_CONTROLLERDEVICEREMOVED:
-            if (controller_ != nullptr &&
-                SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller_)) == event.cdevice.which) {
+            if (controller_ != nullptr && SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(
+                                              controller_)) == event.cdevice.which) {
                 SDL_GameControllerClose(controller_);
                 controller_ = nullptr;
                 input_->stick = 0;
@@ -347,10 +345,12 @@ int WindowBackend::run(Application& app) {
     while (!quit && !engine.hasEnded()) {
         handleEvents(app, quit);
         Uint64 now = SDL_GetPerformanceCounter();
-        pending = std::min(pending + static_cast<double>(now - last) / static_cast<double>(frequency),
-                           kMaxCatchUp);
+        pending =
+            std::min(pending + static_cast<double>(now - last) / static_cast<double>(frequency),
+                     kMaxCatchUp);
         last = now;
-        double interval = engine.getFrameInterval() > 0 ? engine.getFrameInterval() : Engine::kFrameStep;
+        double interval =
+            engine.getFrameInterval() > 0 ? engine.getFrameInterval() : Engine::kFrameStep;
         while (pending >= interval && !engine.hasEnded()) {
             pending -= interval;
             if (engine.isAnimating()) {

@@ -9,7 +9,9 @@
 
 namespace engine {
 
-InputDispatcher::~InputDispatcher() { clear(); }
+InputDispatcher::~InputDispatcher() {
+    clear();
+}
 
 void InputDispatcher::add(EventListener* listener, Node* node) {
     if (listener == nullptr || node == nullptr || listener->node_ != nullptr) {
@@ -49,9 +51,9 @@ void InputDispatcher::removeAllOfKind(EventListener::Kind kind) {
 }
 
 std::size_t InputDispatcher::count(EventListener::Kind kind) const {
-    return static_cast<std::size_t>(std::count_if(listeners_.begin(), listeners_.end(), [&](auto* l) {
-        return !l->removed_ && l->kind() == kind;
-    }));
+    return static_cast<std::size_t>(
+        std::count_if(listeners_.begin(), listeners_.end(),
+                      [&](auto* l) { return !l->removed_ && l->kind() == kind; }));
 }
 
 void InputDispatcher::clear() {
@@ -161,8 +163,12 @@ void InputDispatcher::touchMoved(int id, Vec2 location) {
     });
 }
 
-void InputDispatcher::touchEnded(int id, Vec2 location) { endTouch(id, location, false); }
-void InputDispatcher::touchCancelled(int id, Vec2 location) { endTouch(id, location, true); }
+void InputDispatcher::touchEnded(int id, Vec2 location) {
+    endTouch(id, location, false);
+}
+void InputDispatcher::touchCancelled(int id, Vec2 location) {
+    endTouch(id, location, true);
+}
 
 void InputDispatcher::endTouch(int id, Vec2 location, bool cancelled) {
     Touch* record = findTouch(id);
@@ -218,12 +224,13 @@ void InputDispatcher::keyReleased(KeyCode key) {
 
 void InputDispatcher::acceleration(const Acceleration& value) {
     if (enabled_) {
-        deliver<AccelerometerListener>(EventListener::Kind::Accelerometer, [&](AccelerometerListener* listener) {
-            if (listener->onAcceleration) {
-                listener->onAcceleration(value);
-            }
-            return false;
-        });
+        deliver<AccelerometerListener>(EventListener::Kind::Accelerometer,
+                                       [&](AccelerometerListener* listener) {
+                                           if (listener->onAcceleration) {
+                                               listener->onAcceleration(value);
+                                           }
+                                           return false;
+                                       });
     }
 }
 

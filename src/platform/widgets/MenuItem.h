@@ -22,7 +22,6 @@ public:
     void setEnabled(bool enabled) { enabled_ = enabled; }
     bool isEnabled() const { return enabled_; }
 
-
 private:
     Handler handler_;
     bool pressed_ = false;

@@ -14,9 +14,9 @@ bool RenderTarget::init(int width, int height) {
     float density = renderer != nullptr ? renderer->pixelsPerPoint() : 1.0f;
     int pixelWidth = static_cast<int>(std::lround(static_cast<float>(width) * density));
     int pixelHeight = static_cast<int>(std::lround(static_cast<float>(height) * density));
-    texture_ = Texture::renderTarget(renderer != nullptr ? renderer->sdl() : nullptr, pixelWidth,
-                                     pixelHeight,
-                                     {static_cast<float>(width), static_cast<float>(height)});
+    texture_ =
+        Texture::renderTarget(renderer != nullptr ? renderer->sdl() : nullptr, pixelWidth,
+                              pixelHeight, {static_cast<float>(width), static_cast<float>(height)});
     texture_->retain();
     return true;
 }

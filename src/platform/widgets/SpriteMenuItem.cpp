@@ -48,7 +48,8 @@ void SpriteMenuItem::describeExtra(nlohmann::json& out) const {
 }
 
 bool ImageMenuItem::init(const std::string& normal, const std::string& pressed, Handler handler) {
-    return SpriteMenuItem::init(Sprite::create(normal), pressed.empty() ? nullptr : Sprite::create(pressed),
+    return SpriteMenuItem::init(Sprite::create(normal),
+                                pressed.empty() ? nullptr : Sprite::create(pressed),
                                 std::move(handler));
 }
 

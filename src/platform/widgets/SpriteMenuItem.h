@@ -23,9 +23,8 @@ public:
     Sprite* pressedImage() const { return pressed_; }
     void describeExtra(nlohmann::json& out) const override;
 
-
 private:
-    Sprite* normal_ = nullptr;  // children
+    Sprite* normal_ = nullptr; // children
     Sprite* pressed_ = nullptr;
 };
 
