@@ -58,16 +58,25 @@ void ActionRunner::tick(float dt) {
 }
 
 void ActionRunner::compact() {
-    std::vector<Action*> finished;
-    auto end = std::remove_if(entries_.begin(), entries_.end(), [&](const Entry& e) {
-        if (e.dead) {
-            finished.push_back(e.action);
+    for (const Entry& entry : entries_) {
+        if (entry.dead) {
+            finished_.push_back(entry.action);
         }
-        return e.dead;
-    });
-    entries_.erase(end, entries_.end());
+    }
+    if (finished_.empty()) {
+        return;
+    }
+    std::erase_if(entries_, [](const Entry& e) { return e.dead; });
+    // Releasing an action may free a node whose destructor removes its actions: that finds
+    // the entries already gone.
+    std::vector<Action*> finished;
+    finished.swap(finished_);
     for (Action* action : finished) {
         action->release();
+    }
+    finished.clear();
+    if (finished_.empty()) {
+        finished_.swap(finished); // keep the capacity for next time
     }
 }
 

@@ -33,6 +33,7 @@ private:
     void compact();
 
     std::vector<Entry> entries_;
+    std::vector<Action*> finished_; // compact's list, kept for its capacity
     bool ticking_ = false;
 };
 

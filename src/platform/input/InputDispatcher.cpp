@@ -5,7 +5,6 @@
 #include "platform/Scene.h"
 
 #include <algorithm>
-#include <unordered_map>
 
 namespace engine {
 
@@ -67,55 +66,78 @@ void InputDispatcher::compact() {
     if (dispatching_ > 0) {
         return; // removed listeners are skipped until the dispatch that is under way ends
     }
-    std::vector<EventListener*> gone;
-    auto end = std::remove_if(listeners_.begin(), listeners_.end(), [&](EventListener* l) {
-        if (l->removed_) {
-            gone.push_back(l);
+    for (EventListener* listener : listeners_) {
+        if (listener->removed_) {
+            dropping_.push_back(listener);
         }
-        return l->removed_;
-    });
-    listeners_.erase(end, listeners_.end());
-    for (EventListener* listener : gone) {
+    }
+    if (dropping_.empty()) {
+        return;
+    }
+    std::erase_if(listeners_, [](const EventListener* l) { return l->removed_; });
+    // Dropping a listener may free what its callbacks hold, and that may remove listeners in
+    // turn: those wait for the next compact.
+    ++dispatching_;
+    for (EventListener* listener : dropping_) {
         listener->node_ = nullptr;
         listener->release();
     }
+    --dispatching_;
+    dropping_.clear();
 }
 
-std::vector<EventListener*> InputDispatcher::ordered(EventListener::Kind kind) {
-    std::unordered_map<const Node*, int> drawIndex;
-    int next = 0;
-    Engine::instance().forEachRunningScene([&](Scene* scene) {
-        scene->forEachInDrawingOrder([&](Node* node) { drawIndex[node] = next++; });
-    });
-    std::vector<EventListener*> result;
+void InputDispatcher::collect(EventListener::Kind kind, std::vector<Candidate>& into) {
+    into.clear();
     for (EventListener* listener : listeners_) {
-        if (!listener->removed_ && listener->kind() == kind && listener->node_->isRunning() &&
-            drawIndex.count(listener->node_) != 0) {
-            result.push_back(listener);
+        if (!listener->removed_ && listener->kind() == kind && listener->node_->isRunning()) {
+            into.push_back({listener, -1});
         }
     }
-    // Top-drawn first; listeners of one node in the order they were added.
-    std::stable_sort(result.begin(), result.end(), [&](EventListener* a, EventListener* b) {
-        return drawIndex[a->node_] > drawIndex[b->node_];
-    });
-    for (EventListener* listener : result) {
-        listener->retain();
+    if (into.empty()) {
+        return;
     }
-    return result;
+    // Where each listener's node is drawn: listeners are few, so a walk over the running
+    // scenes that compares each node with them is cheaper than an index of every node.
+    int next = 0;
+    Engine::instance().forEachRunningScene([&](Scene* scene) {
+        scene->forEachInDrawingOrder([&](Node* node) {
+            for (Candidate& candidate : into) {
+                if (candidate.listener->node_ == node) {
+                    candidate.drawIndex = next;
+                }
+            }
+            ++next;
+        });
+    });
+    std::erase_if(into, [](const Candidate& c) { return c.drawIndex < 0; });
+    // Top-drawn first; listeners of one node in the order they were added.
+    std::stable_sort(into.begin(), into.end(), [](const Candidate& a, const Candidate& b) {
+        return a.drawIndex > b.drawIndex;
+    });
+    for (Candidate& candidate : into) {
+        candidate.listener->retain();
+    }
 }
 
 template <class L, class F> void InputDispatcher::deliver(EventListener::Kind kind, F&& deliverTo) {
-    std::vector<EventListener*> list = ordered(kind); // each held by a reference
+    // One list per depth of dispatch (a handler may cause another), kept from call to call.
+    if (scratch_.size() <= static_cast<std::size_t>(dispatching_)) {
+        scratch_.emplace_back();
+    }
+    std::vector<Candidate>& list = scratch_[static_cast<std::size_t>(dispatching_)];
+    collect(kind, list); // each held by a reference
     ++dispatching_;
-    for (EventListener* each : list) {
+    for (const Candidate& candidate : list) {
+        EventListener* each = candidate.listener;
         if (!each->removed_ && each->node_->isRunning() && deliverTo(static_cast<L*>(each))) {
             break;
         }
     }
     --dispatching_;
-    for (EventListener* listener : list) {
-        listener->release();
+    for (const Candidate& candidate : list) {
+        candidate.listener->release();
     }
+    list.clear();
     compact();
 }
 

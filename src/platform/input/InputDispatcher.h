@@ -2,6 +2,7 @@
 
 #include "platform/input/Listeners.h"
 
+#include <deque>
 #include <vector>
 
 namespace engine {
@@ -40,8 +41,13 @@ public:
     void contactSeparate(PhysicsContact& contact);
 
 private:
-    // The live listeners of one kind whose node runs, top-drawn first.
-    std::vector<EventListener*> ordered(EventListener::Kind kind);
+    struct Candidate {
+        EventListener* listener;
+        int drawIndex;
+    };
+    // Fills into with the live listeners of one kind whose node runs in a running scene,
+    // top-drawn first, each retained.
+    void collect(EventListener::Kind kind, std::vector<Candidate>& into);
     void endTouch(int id, Vec2 location, bool cancelled);
     // Calls deliver(listener) for each live listener of kind whose node runs, top-drawn first,
     // until it returns true. Listeners removed meanwhile are skipped, and dropped afterwards.
@@ -51,6 +57,8 @@ private:
 
     std::vector<EventListener*> listeners_;
     std::vector<Touch> touches_;
+    std::deque<std::vector<Candidate>> scratch_; // by depth of dispatch; a deque keeps them put
+    std::vector<EventListener*> dropping_;       // compact's list, kept for its capacity
     int dispatching_ = 0;
     bool enabled_ = true;
 };
