@@ -5,6 +5,7 @@
 namespace engine {
 
 namespace {
+constexpr const char* kDefaultTag = "coopdash";
 bool verboseOutput = false;
 Log::Sink sink = nullptr;
 
@@ -31,8 +32,12 @@ void Log::write(Priority priority, const std::string& tag, const std::string& te
     if (priority == Priority::Debug && !verboseOutput) {
         return;
     }
-    std::fprintf(stderr, "coopdash: %s: [%s] %s\n", priorityName(priority), tag.c_str(),
-                 text.c_str());
+    if (tag == kDefaultTag) {
+        std::fprintf(stderr, "coopdash: %s: %s\n", priorityName(priority), text.c_str());
+    } else {
+        std::fprintf(stderr, "coopdash: %s [%s]: %s\n", priorityName(priority), tag.c_str(),
+                     text.c_str());
+    }
     std::fflush(stderr);
 }
 
@@ -40,13 +45,13 @@ void Log::debug(const std::string& tag, const std::string& text) {
     write(Priority::Debug, tag, text);
 }
 void Log::info(const std::string& text) {
-    write(Priority::Info, "coopdash", text);
+    write(Priority::Info, kDefaultTag, text);
 }
 void Log::warn(const std::string& text) {
-    write(Priority::Warning, "coopdash", text);
+    write(Priority::Warning, kDefaultTag, text);
 }
 void Log::error(const std::string& text) {
-    write(Priority::Error, "coopdash", text);
+    write(Priority::Error, kDefaultTag, text);
 }
 
 void Log::setVerbose(bool verbose) {

@@ -96,13 +96,20 @@ TEST_F(NodeTest, PositionsAreOfTheAnchorAndScaleAroundIt) {
     EXPECT_EQ(sprite->convertToWorldSpace({5, 6.5f}), (engine::Vec2{100, 200}));
 }
 
-TEST_F(NodeTest, AMissingPictureWarnsOnceAndLeavesAnEmptySprite) {
-    auto* first = engine::Sprite::create("image/no-such-picture.png");
-    auto* second = engine::Sprite::create("image/no-such-picture.png");
-    ASSERT_NE(first, nullptr);
-    EXPECT_EQ(first->getContentSize(), (engine::Size{0, 0}));
-    EXPECT_EQ(second->getTexture(), nullptr);
-    EXPECT_EQ(warningsContaining("image/no-such-picture.png"), 1);
+TEST_F(NodeTest, AMissingOrBrokenPictureWarnsOnceAndLeavesAnEmptySprite) {
+    engine::Assets::setRoot(COOPDASH_TEST_DATA);
+    for (const char* name : {"pictures/no-such-picture.png", "pictures/broken.png"}) {
+        auto* first = engine::Sprite::create(name);
+        auto* second = engine::Sprite::create(name);
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(first->getContentSize(), (engine::Size{0, 0})) << name;
+        EXPECT_EQ(second->getTexture(), nullptr) << name;
+        EXPECT_EQ(warningsContaining(name), 1) << name;
+        runScene()->addChild(first);
+        frames(1);
+        std::string error;
+        EXPECT_TRUE(backend->screenshot(testing::TempDir() + "coopdash-empty.png", error)) << error;
+    }
 }
 
 TEST_F(NodeTest, DescribesItselfForTheInspector) {
