@@ -52,6 +52,13 @@ struct Transform {
         return {scaleX != 0 ? (p.x - offsetX) / scaleX : 0,
                 scaleY != 0 ? (p.y - offsetY) / scaleY : 0};
     }
+    // The rectangle covered by r once mapped (a mirroring transform turns it over).
+    Rect apply(Rect r) const {
+        Vec2 a = apply(r.origin);
+        Vec2 b = apply(Vec2{r.origin.x + r.size.width, r.origin.y + r.size.height});
+        return {{a.x < b.x ? a.x : b.x, a.y < b.y ? a.y : b.y},
+                {a.x < b.x ? b.x - a.x : a.x - b.x, a.y < b.y ? b.y - a.y : a.y - b.y}};
+    }
     // this ∘ inner: first inner, then this.
     Transform then(const Transform& inner) const {
         return {scaleX * inner.scaleX, scaleY * inner.scaleY, scaleX * inner.offsetX + offsetX,

@@ -71,10 +71,16 @@ Transform Node::nodeToWorldTransform() const {
 }
 
 Rect Node::getBoundingBox() const {
-    Transform t = nodeToParentTransform();
-    Vec2 a = t.apply({0, 0});
-    Vec2 b = t.apply({contentSize_.width, contentSize_.height});
-    return {{std::min(a.x, b.x), std::min(a.y, b.y)}, {std::abs(b.x - a.x), std::abs(b.y - a.y)}};
+    return nodeToParentTransform().apply(Rect{{0, 0}, contentSize_});
+}
+
+bool Node::isShownWithAncestors() const {
+    for (const Node* node = this; node != nullptr; node = node->parent_) {
+        if (!node->visible_) {
+            return false;
+        }
+    }
+    return true;
 }
 
 // --- tree -----------------------------------------------------------------------------------

@@ -66,6 +66,8 @@ public:
 
     void setVisible(bool visible) { visible_ = visible; }
     bool isVisible() const { return visible_; }
+    // Visible, and so are all its ancestors: it shows (and may take touches).
+    bool isShownWithAncestors() const;
     void setOpacity(std::uint8_t opacity) { opacity_ = opacity; }
     std::uint8_t getOpacity() const { return opacity_; }
     void setColor(Color3 color) { color_ = color; }

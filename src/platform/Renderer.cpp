@@ -41,11 +41,6 @@ void Renderer::clear(Color3 color) {
 }
 
 namespace {
-Rect mapRect(const Transform& world, Rect local) {
-    Vec2 a = world.apply(local.origin);
-    Vec2 b = world.apply({local.origin.x + local.size.width, local.origin.y + local.size.height});
-    return {{std::min(a.x, b.x), std::min(a.y, b.y)}, {std::fabs(b.x - a.x), std::fabs(b.y - a.y)}};
-}
 
 std::uint8_t toByte(float unit) {
     return static_cast<std::uint8_t>(std::clamp(std::lround(unit * 255.0f), 0L, 255L));
@@ -59,7 +54,7 @@ void Renderer::drawTextureRegion(Texture& texture, int srcX, int srcY, int srcW,
         return;
     }
     float x, y, w, h;
-    toPixels(mapRect(world, local), x, y, w, h);
+    toPixels(world.apply(local), x, y, w, h);
     int flip = SDL_FLIP_NONE;
     if (world.scaleX < 0) {
         flip |= SDL_FLIP_HORIZONTAL;

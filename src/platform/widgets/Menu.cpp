@@ -16,7 +16,7 @@ bool Menu::init(const std::vector<MenuItem*>& items) {
     auto* listener = TouchListener::create();
     listener->swallowTouches = true;
     listener->onBegan = [this](const Touch& touch) {
-        if (pressed_ != nullptr || !ancestorsVisible()) {
+        if (pressed_ != nullptr || !isShownWithAncestors()) {
             return false;
         }
         pressed_ = itemAt(touch.location);
@@ -68,15 +68,6 @@ void Menu::onExit() {
         pressed_ = nullptr;
     }
     Layer::onExit();
-}
-
-bool Menu::ancestorsVisible() const {
-    for (const Node* node = this; node != nullptr; node = node->getParent()) {
-        if (!node->isVisible()) {
-            return false;
-        }
-    }
-    return true;
 }
 
 MenuItem* Menu::itemAt(Vec2 worldLocation) const {

@@ -25,7 +25,6 @@ public:
 
 private:
     MenuItem* itemAt(Vec2 worldLocation) const;
-    bool ancestorsVisible() const;
 
     MenuItem* pressed_ = nullptr;
 };

@@ -83,15 +83,6 @@ void Slider::addValueChangedHandler(ValueChangedHandler handler) {
     }
 }
 
-bool Slider::ancestorsVisible() const {
-    for (const Node* node = this; node != nullptr; node = node->getParent()) {
-        if (!node->isVisible()) {
-            return false;
-        }
-    }
-    return true;
-}
-
 Rect Slider::thumbBox() const {
     if (thumb_ == nullptr) {
         return {};
@@ -102,19 +93,13 @@ Rect Slider::thumbBox() const {
 }
 
 bool Slider::touchBegan(const Touch& touch) {
-    if (!ancestorsVisible()) {
+    if (!isShownWithAncestors()) {
         return false;
     }
     // Hit-tested in the parent's space, the space the bounding box is in.
     Vec2 inParent =
         getParent() != nullptr ? getParent()->convertToNodeSpace(touch.location) : touch.location;
-    Rect thumb = thumbBox();
-    Transform toParent = nodeToParentTransform();
-    Vec2 a = toParent.apply(thumb.origin);
-    Vec2 b =
-        toParent.apply({thumb.origin.x + thumb.size.width, thumb.origin.y + thumb.size.height});
-    Rect thumbInParent{{std::min(a.x, b.x), std::min(a.y, b.y)},
-                       {std::fabs(b.x - a.x), std::fabs(b.y - a.y)}};
+    Rect thumbInParent = nodeToParentTransform().apply(thumbBox());
     bool onTrack = getContentSize().width > 0 && getBoundingBox().contains(inParent);
     bool onThumb = thumb_ != nullptr && thumbInParent.contains(inParent);
     if (!onTrack && !onThumb) {

@@ -60,7 +60,6 @@ private:
     bool touchBegan(const Touch& touch);
     void valueFromTouch(const Touch& touch);
     Rect thumbBox() const; // in local space
-    bool ancestorsVisible() const;
     static Texture* picture(const std::string& name);
 
     Texture* track_ = nullptr; // each holds a reference
