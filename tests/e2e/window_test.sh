@@ -43,7 +43,6 @@ ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
 game_pid=$!
 window="$(timeout 30 xdotool search --sync --name '^Coopdash$' | head -n 1)"
 [ -n "$window" ] || { echo "no window titled Coopdash"; cat "$work/game.err"; exit 1; }
-sleep 1.5
 
 # Reference pictures of both scenes from the headless backend, at the window's size.
 cat >"$work/reference.scenario" <<SCRIPT
@@ -77,25 +76,38 @@ closer() { # is $1 nearer to $2 than to $3?
 	awk -v a="$a" -v b="$b" 'BEGIN { exit !(a < b && a < 0.08) }'
 }
 
-shot welcome
-closer "$work/welcome.png" "$work/welcome-reference.png" "$work/select-reference.png" || {
+# Waits (up to 15 s: a loaded machine runs the window slowly) until the window shows $1.
+until_shows() {
+	for _ in $(seq 30); do
+		shot "$1"
+		closer "$work/$1.png" "$work/$1-reference.png" "$work/$2-reference.png" && return 0
+		sleep 0.5
+	done
+	return 1
+}
+
+until_shows welcome select || {
 	echo "the window does not show the welcome scene"
 	exit 1
 }
 
 # The start button's centre: (136, 290) points, at scale 2 from the window's top-left corner.
 xdotool mousemove --window "$window" 272 380 click 1
-sleep 2.5
-shot select
-closer "$work/select.png" "$work/select-reference.png" "$work/welcome-reference.png" || {
+sleep 1
+until_shows select welcome || {
 	echo "after the click the window does not show the level-select scene"
 	exit 1
 }
 
-# Back to the welcome scene, then the back key there ends the game.
-xdotool key --window "$window" Escape
-sleep 2
-xdotool key --window "$window" Escape
+# Back to the welcome scene, where the back key ends the game. Keys are not heard during the
+# fade in between, so press until the game has ended (a slow machine needs more presses).
+presses=0
+while kill -0 "$game_pid" 2>/dev/null; do
+	presses=$((presses + 1))
+	[ $presses -le 40 ] || { echo "the back key did not end the game"; exit 1; }
+	xdotool key --window "$window" Escape 2>/dev/null || true
+	sleep 0.5
+done
 status=0
 wait "$game_pid" || status=$?
 game_pid=""
