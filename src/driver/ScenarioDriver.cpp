@@ -416,7 +416,9 @@ std::optional<ScenarioDriver::Failure> ScenarioDriver::select(const std::string&
     if (top != nullptr) {
         long seen = 0;
         preOrder(top, [&](engine::Node* node) {
-            bool match = byTag ? node->getTag() == tag : what == node->className();
+            // A node without a tag (printed as null) matches no tag=T.
+            bool match = byTag ? node->getTag() != engine::Node::kNoTag && node->getTag() == tag
+                               : what == node->className();
             if (match && seen++ == index) {
                 found = node;
                 return true;
