@@ -46,7 +46,6 @@ Texture* Texture::renderTarget(SDL_Renderer* renderer, int pixelWidth, int pixel
     texture->pixelHeight_ = pixelHeight;
     texture->size_ = points;
     texture->source_ = "render-target";
-    texture->isTarget_ = true;
     if (renderer != nullptr && pixelWidth > 0 && pixelHeight > 0) {
         texture->texture_ = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
                                               SDL_TEXTUREACCESS_TARGET, pixelWidth, pixelHeight);

@@ -28,7 +28,6 @@ public:
     int pixelHeight() const { return pixelHeight_; }
     // The file it was loaded from, or "render-target".
     const std::string& source() const { return source_; }
-    bool isRenderTarget() const { return isTarget_; }
     // The texture on renderer, uploaded on first use; null if that fails.
     SDL_Texture* on(SDL_Renderer* renderer);
 
@@ -47,7 +46,6 @@ private:
     int pixelWidth_ = 0;
     int pixelHeight_ = 0;
     std::string source_;
-    bool isTarget_ = false;
     bool uploadFailed_ = false;
 };
 

@@ -14,9 +14,8 @@ void View::setFrameSize(Size pixels) {
     update();
 }
 
-void View::setDesignResolution(Size points, Policy policy) {
-    design_ = points;
-    policy_ = policy;
+void View::setDesignResolution(Size points, Policy) {
+    design_ = points; // FixedWidth is the only policy
     update();
 }
 
@@ -26,7 +25,6 @@ void View::update() {
         pixelsPerPoint_ = 1;
         return;
     }
-    // FixedWidth is the only policy.
     pixelsPerPoint_ = frameSize_.width / design_.width;
     // Computed in double so that 1920 × 272 ÷ 1080 = 483.56 rounds up to 484 and an exact
     // quotient (480 × 272 ÷ 272) stays as it is.

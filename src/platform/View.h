@@ -35,7 +35,6 @@ private:
     std::string name_;
     Size frameSize_;
     Size design_;
-    Policy policy_ = Policy::FixedWidth;
     Size visibleSize_;
     Vec2 visibleOrigin_;
     float pixelsPerPoint_ = 1;
