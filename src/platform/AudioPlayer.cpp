@@ -101,6 +101,10 @@ void AudioPlayer::playEffect(const std::string& name) {
 }
 
 void AudioPlayer::setEffectsVolume(float volume) {
+    if (std::isnan(volume)) {
+        Log::warn("setEffectsVolume: not a number; the volume stays as it was");
+        return;
+    }
     volume_ = std::clamp(volume, 0.0f, 1.0f);
     if (mixerOpen_) {
         Mix_Volume(-1, static_cast<int>(std::lround(volume_ * MIX_MAX_VOLUME)));
