@@ -153,6 +153,32 @@ TEST_F(ParticleEffectTest, SnowAndRainCoverTheScreenFromSideToSideAndTopToBottom
     }
 }
 
+TEST_F(ParticleEffectTest, WeatherThereFromTheStartFillsTheSkyAtOnceAndLaterWeatherBeginsAtTheTop) {
+    for (Kind kind : {Kind::Snow, Kind::Rain}) {
+        ParticleEffect* fromStart = makeEffect(kind, 100);
+        ParticleEffect* later = makeEffect(kind, 100);
+        later->setVisible(false);
+        scene->addChild(fromStart);
+        scene->addChild(later);
+        frames(1);
+        auto lowest = [](ParticleEffect* effect) {
+            float y = 0;
+            for (std::size_t i = 0; i < effect->particleCount(); ++i) {
+                y = std::min(y, effect->particlePosition(i).y);
+            }
+            return y;
+        };
+        EXPECT_GT(fromStart->particleCount(), 50u) << nameOf(kind);
+        EXPECT_LT(lowest(fromStart), -400) << nameOf(kind) << ": down to the bottom already";
+        later->setVisible(true);
+        frames(1);
+        EXPECT_LE(later->particleCount(), 2u) << nameOf(kind);
+        EXPECT_GT(lowest(later), -20) << nameOf(kind) << ": only just below the emitter";
+        fromStart->removeFromParent();
+        later->removeFromParent();
+    }
+}
+
 TEST_F(ParticleEffectTest, FireworksRiseFromTheEmitterAndFallBack) {
     ParticleEffect* effect = makeEffect(Kind::Fireworks, 5);
     scene->addChild(effect);

@@ -33,6 +33,7 @@ constexpr float kRocketHead = 4;    // points
 constexpr float kRocketGlow = 13;   // points
 constexpr float kBurstFlash = 0.3f; // seconds
 constexpr int kBurstSparks = 10;
+constexpr float kWarmUpStep = 1.0f / 30; // seconds
 
 const char* kindName(ParticleEffect::Kind kind) {
     switch (kind) {
@@ -109,11 +110,13 @@ bool ParticleEffect::init(Kind kind, int maxParticles) {
     switch (kind) {
     case Kind::Snow:
         fallDistance_ = visible.height + 20;
+        longestLife_ = fallDistance_ / kSnowSlowest;
         meanLife =
             fallDistance_ * std::log(kSnowFastest / kSnowSlowest) / (kSnowFastest - kSnowSlowest);
         break;
     case Kind::Rain:
         fallDistance_ = visible.height + 40;
+        longestLife_ = fallDistance_ / kRainSlowest;
         meanLife =
             fallDistance_ * std::log(kRainFastest / kRainSlowest) / (kRainFastest - kRainSlowest);
         // Drops drift left as they fall: start them further right too, or the lower right
@@ -144,15 +147,6 @@ float ParticleEffect::random(float low, float high) {
     // 24 random bits: the same numbers with every standard library.
     float unit = static_cast<float>(generator_() >> 8) * (1.0f / 16777216.0f);
     return low + (high - low) * unit;
-}
-
-bool ParticleEffect::shown() const {
-    for (const Node* node = this; node != nullptr; node = node->getParent()) {
-        if (!node->isVisible()) {
-            return false;
-        }
-    }
-    return true;
 }
 
 void ParticleEffect::spawn(float ahead) {
@@ -218,10 +212,22 @@ void ParticleEffect::advance(Particle& p, float dt) const {
 }
 
 void ParticleEffect::update(float dt) {
-    if (!shown()) {
+    if (!isShownWithAncestors()) {
+        firstFrame_ = false;
         return;
     }
-    dt = std::clamp(dt, 0.0f, 0.25f);
+    if (firstFrame_ && kind_ != Kind::Fireworks) {
+        // Weather that is there from the start has been falling for a while already: the sky
+        // shows it at once. Weather shown later begins at the top, as it does outside.
+        for (float t = 0; t < longestLife_; t += kWarmUpStep) {
+            simulate(kWarmUpStep);
+        }
+    }
+    firstFrame_ = false;
+    simulate(std::clamp(dt, 0.0f, 0.25f));
+}
+
+void ParticleEffect::simulate(float dt) {
     for (std::size_t i = 0; i < alive_;) {
         Particle& p = particles_[i];
         advance(p, dt);

@@ -83,7 +83,8 @@ private:
     void spawn(float advance);
     void advance(Particle& particle, float dt) const;
     float opacityOf(const Particle& particle) const;
-    bool shown() const;
+    // One step of dt seconds: particles move, age and die; new ones are born.
+    void simulate(float dt);
     // Uniform in [low, high), from the effect's own generator.
     float random(float low, float high);
     void drawFirework(Renderer& renderer, const Transform& world, const Particle& particle,
@@ -94,6 +95,8 @@ private:
     Kind kind_ = Kind::Snow;
     std::vector<Particle> particles_; // live ones first: [0, alive_)
     std::size_t alive_ = 0;
+    bool firstFrame_ = true; // the next update is the first on stage
+    float longestLife_ = 0;  // seconds the slowest particle lives (snow, rain)
     float emissionRate_ = 0; // particles per second
     float emissionDue_ = 1;  // particles owed; starts at one so the first frame shows one
     float lineLeft_ = 0;     // the emitter line, from lineLeft_ to lineLeft_ + lineWidth_, points
