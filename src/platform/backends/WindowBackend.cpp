@@ -351,6 +351,7 @@ int WindowBackend::run(Application& app) {
         last = now;
         double interval =
             engine.getFrameInterval() > 0 ? engine.getFrameInterval() : Engine::kFrameStep;
+        bool ran = false;
         while (pending >= interval && !engine.hasEnded()) {
             pending -= interval;
             if (engine.isAnimating()) {
@@ -359,18 +360,20 @@ int WindowBackend::run(Application& app) {
                     engine.applySceneChanges();
                 }
                 engine.frame();
+                ran = true;
             }
         }
-        if (engine.isAnimating()) {
-            updateViewport();
-            engine.draw(*renderer_);
-            SDL_RenderPresent(sdlRenderer_);
+        if (!ran) {
+            // Nothing new to show: give the core back until the next frame is due. A stopped
+            // game (in the background) draws nothing at all.
+            double left = interval - pending;
+            SDL_Delay(left > 0.002 ? static_cast<Uint32>(left * 1000) - 1 : 1);
+            continue;
         }
-        // Vsync paces the loop where the driver has it; elsewhere give the core back.
-        double left = interval - pending;
-        if (left > 0.002) {
-            SDL_Delay(static_cast<Uint32>(left * 1000) - 1);
-        }
+        updateViewport();
+        engine.draw(*renderer_);
+        // With vsync, presenting waits for the display and so paces the loop.
+        SDL_RenderPresent(sdlRenderer_);
     }
     return 0;
 }
