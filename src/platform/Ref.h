@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 namespace engine {
 
 // Intrusive reference count. An object starts with one reference, owned by whoever created it;
@@ -66,6 +68,7 @@ public:
     T* operator->() const { return object_; }
     T& operator*() const { return *object_; }
     explicit operator bool() const { return object_ != nullptr; }
+    friend bool operator==(const RefPtr& a, std::nullptr_t) { return a.object_ == nullptr; }
 
 private:
     T* object_ = nullptr;

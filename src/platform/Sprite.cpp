@@ -30,24 +30,12 @@ bool Sprite::init(Texture* texture) {
     return true;
 }
 
-Sprite::~Sprite() {
-    if (texture_ != nullptr) {
-        texture_->release();
-    }
-}
-
 void Sprite::setPicture(const std::string& picture) {
     setTexture(Engine::instance().textures().get(picture));
     pictureName_ = picture;
 }
 
 void Sprite::setTexture(Texture* texture) {
-    if (texture != nullptr) {
-        texture->retain();
-    }
-    if (texture_ != nullptr) {
-        texture_->release();
-    }
     texture_ = texture;
     pictureName_ = texture != nullptr ? texture->source() : std::string();
     setContentSize(texture != nullptr ? texture->size() : Size{});

@@ -1,12 +1,11 @@
 #pragma once
 
 #include "platform/Node.h"
+#include "platform/Texture.h"
 
 #include <string>
 
 namespace engine {
-
-class Texture;
 
 // A node that shows a picture, centred on its position. Its content size is the picture's size;
 // a sprite whose picture is missing shows nothing and has size 0 (the cache reports the file).
@@ -18,14 +17,13 @@ public:
     bool init() override;
     bool init(const std::string& picture);
     bool init(Texture* texture);
-    ~Sprite() override;
 
     const char* className() const override { return "Sprite"; }
 
     // Shows the picture of that asset name.
     void setPicture(const std::string& picture);
     void setTexture(Texture* texture);
-    Texture* getTexture() const { return texture_; }
+    Texture* getTexture() const { return texture_.get(); }
     // The picture it is meant to show now: the asset name, "render-target", or empty for none.
     const std::string& pictureName() const { return pictureName_; }
 
@@ -38,7 +36,7 @@ public:
     void describeExtra(nlohmann::json& out) const override;
 
 private:
-    Texture* texture_ = nullptr; // holds a reference
+    RefPtr<Texture> texture_;
     std::string pictureName_;
     bool flipX_ = false;
     bool flipY_ = false;

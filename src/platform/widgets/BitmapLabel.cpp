@@ -62,25 +62,13 @@ bool BitmapLabel::init(const std::string& text, const std::string& fontFile) {
     if (font_ != nullptr) {
         for (std::size_t page = 0; page < font_->pageCount(); ++page) {
             const std::string& picture = font_->pagePicture(page);
-            Texture* texture =
-                picture.empty() ? nullptr : Engine::instance().textures().get(picture);
-            if (texture != nullptr) {
-                texture->retain();
-            }
-            pages_.push_back(texture);
+            pages_.emplace_back(picture.empty() ? nullptr
+                                                : Engine::instance().textures().get(picture));
         }
     }
     text_ = text;
     layout();
     return true;
-}
-
-BitmapLabel::~BitmapLabel() {
-    for (Texture* texture : pages_) {
-        if (texture != nullptr) {
-            texture->release();
-        }
-    }
 }
 
 void BitmapLabel::setString(const std::string& text) {
@@ -132,7 +120,7 @@ void BitmapLabel::layout() {
 
 void BitmapLabel::draw(Renderer& renderer, const Transform& world, float opacity) {
     for (const GlyphQuad& quad : quads_) {
-        Texture* page = quad.page < pages_.size() ? pages_[quad.page] : nullptr;
+        Texture* page = quad.page < pages_.size() ? pages_[quad.page].get() : nullptr;
         if (page != nullptr) {
             renderer.drawTextureRegion(*page, quad.srcX, quad.srcY, quad.srcW, quad.srcH, world,
                                        quad.local, getColor(), opacity);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Node.h"
+#include "platform/Texture.h"
 
 #include <memory>
 #include <string>
@@ -9,7 +10,6 @@
 namespace engine {
 
 class BitmapFont;
-class Texture;
 
 // One line of text drawn glyph by glyph from a bitmap font, centred on its position.
 //
@@ -38,7 +38,6 @@ public:
         return createObject<BitmapLabel>(text, fontFile);
     }
     bool init(const std::string& text, const std::string& fontFile);
-    ~BitmapLabel() override;
 
     const char* className() const override { return "BitmapLabel"; }
 
@@ -59,7 +58,7 @@ private:
     std::string text_;
     std::string fontFile_;
     std::shared_ptr<const BitmapFont> font_;
-    std::vector<Texture*> pages_; // by page id, each holding a reference; null: not drawn
+    std::vector<RefPtr<Texture>> pages_; // by page id; null: not drawn
     std::vector<GlyphQuad> quads_;
 };
 

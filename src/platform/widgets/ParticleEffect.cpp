@@ -130,17 +130,8 @@ bool ParticleEffect::init(Kind kind, int maxParticles) {
     emissionRate_ = static_cast<float>(maxParticles) / meanLife;
 
     picture_ = kind == Kind::Rain ? ParticlePictures::streak() : ParticlePictures::dot();
-    if (picture_ != nullptr) {
-        picture_->retain();
-    }
     scheduleUpdate();
     return true;
-}
-
-ParticleEffect::~ParticleEffect() {
-    if (picture_ != nullptr) {
-        picture_->release();
-    }
 }
 
 float ParticleEffect::random(float low, float high) {

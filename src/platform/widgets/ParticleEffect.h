@@ -1,14 +1,13 @@
 #pragma once
 
 #include "platform/Node.h"
+#include "platform/Texture.h"
 
 #include <array>
 #include <random>
 #include <vector>
 
 namespace engine {
-
-class Texture;
 
 // A ready-made particle effect that emits for ever while it is shown (hidden, it neither
 // simulates nor draws; shown again, it goes on where it stood). Particles live in the effect's
@@ -43,7 +42,6 @@ public:
     }
     // maxParticles outside 0..kParticleLimit is brought into it, with a warning.
     bool init(Kind kind, int maxParticles);
-    ~ParticleEffect() override;
     static constexpr int kParticleLimit = 10000;
 
     const char* className() const override { return "ParticleEffect"; }
@@ -103,7 +101,7 @@ private:
     float lineWidth_ = 0;
     float fallDistance_ = 0; // points
     std::mt19937 generator_;
-    Texture* picture_ = nullptr; // holds a reference; null when it could not be made
+    RefPtr<Texture> picture_; // null when it could not be made
 };
 
 } // namespace engine

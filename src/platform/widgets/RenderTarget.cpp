@@ -17,7 +17,6 @@ bool RenderTarget::init(int width, int height) {
     texture_ =
         Texture::renderTarget(renderer != nullptr ? renderer->sdl() : nullptr, pixelWidth,
                               pixelHeight, {static_cast<float>(width), static_cast<float>(height)});
-    texture_->retain();
     return true;
 }
 
@@ -25,7 +24,6 @@ RenderTarget::~RenderTarget() {
     if (drawing_) {
         end();
     }
-    texture_->release();
 }
 
 void RenderTarget::begin() {

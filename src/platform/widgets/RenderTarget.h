@@ -1,11 +1,11 @@
 #pragma once
 
 #include "platform/Ref.h"
+#include "platform/Texture.h"
 
 namespace engine {
 
 class Node;
-class Texture;
 
 // A picture that node trees are drawn into. Its size is in points; its pixels follow the
 // screen's density. Rows are stored bottom-up: a sprite of its texture must be flipped
@@ -24,10 +24,10 @@ public:
     void visit(Node* node);
     void end();
 
-    Texture* getTexture() const { return texture_; }
+    Texture* getTexture() const { return texture_.get(); }
 
 private:
-    Texture* texture_ = nullptr; // holds a reference
+    RefPtr<Texture> texture_;
     bool drawing_ = false;
 };
 

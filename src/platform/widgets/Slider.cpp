@@ -13,22 +13,15 @@
 
 namespace engine {
 
-Texture* Slider::picture(const std::string& name) {
-    Texture* texture = Engine::instance().textures().get(name);
-    if (texture != nullptr) {
-        texture->retain();
-    }
-    return texture;
-}
-
 bool Slider::init(const std::string& track, const std::string& progress, const std::string& thumb) {
     if (!Node::init()) {
         return false;
     }
     setAnchorPoint({0.5f, 0.5f});
-    track_ = picture(track);
-    progress_ = picture(progress);
-    thumb_ = picture(thumb);
+    TextureCache& textures = Engine::instance().textures();
+    track_ = textures.get(track);
+    progress_ = textures.get(progress);
+    thumb_ = textures.get(thumb);
     setContentSize(track_ != nullptr ? track_->size() : Size{});
 
     auto* listener = TouchListener::create();
@@ -38,14 +31,6 @@ bool Slider::init(const std::string& track, const std::string& progress, const s
     listener->onEnded = [this](const Touch& touch) { valueFromTouch(touch); };
     Engine::instance().input().add(listener, this);
     return true;
-}
-
-Slider::~Slider() {
-    for (Texture* texture : {track_, progress_, thumb_}) {
-        if (texture != nullptr) {
-            texture->release();
-        }
-    }
 }
 
 void Slider::setValue(float value) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Node.h"
+#include "platform/Texture.h"
 
 #include <functional>
 #include <string>
@@ -8,7 +9,6 @@
 
 namespace engine {
 
-class Texture;
 class TouchListener;
 struct Touch;
 
@@ -32,7 +32,6 @@ public:
         return createObject<Slider>(track, progress, thumb);
     }
     bool init(const std::string& track, const std::string& progress, const std::string& thumb);
-    ~Slider() override;
 
     const char* className() const override { return "Slider"; }
 
@@ -60,11 +59,10 @@ private:
     bool touchBegan(const Touch& touch);
     void valueFromTouch(const Touch& touch);
     Rect thumbBox() const; // in local space
-    static Texture* picture(const std::string& name);
 
-    Texture* track_ = nullptr; // each holds a reference
-    Texture* progress_ = nullptr;
-    Texture* thumb_ = nullptr;
+    RefPtr<Texture> track_; // null where the picture is missing
+    RefPtr<Texture> progress_;
+    RefPtr<Texture> thumb_;
     float value_ = 0;
     float minimumAllowed_ = 0;
     float maximumAllowed_ = 1;
