@@ -1,0 +1,13 @@
+#pragma once
+
+#include "actors/EnemyBird.h"
+
+namespace coopdash {
+
+class NormalBird : public EnemyBird {
+public:
+    static NormalBird* create();
+    const char* className() const override { return "NormalBird"; }
+};
+
+} // namespace coopdash
