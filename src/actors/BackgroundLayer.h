@@ -4,10 +4,12 @@
 
 namespace coopdash {
 
-// The game scene's bottom layer: the sky picture centred in the visible area.
+// The game scene's bottom layer: the sky picture centred in the visible area, at its own size.
+// Without the picture the layer stays empty (the texture cache reports the missing file).
 class BackgroundLayer : public engine::Layer {
 public:
-    static BackgroundLayer* create();
+    static BackgroundLayer* create() { return engine::createObject<BackgroundLayer>(); }
+    bool init() override;
     const char* className() const override { return "BackgroundLayer"; }
 };
 

@@ -6,7 +6,8 @@ namespace coopdash {
 
 class BlueBird : public EnemyBird {
 public:
-    static BlueBird* create();
+    static BlueBird* create() { return engine::createObject<BlueBird>(); }
+    BlueBird() : EnemyBird(kBlueBirdKind) {}
     const char* className() const override { return "BlueBird"; }
 };
 

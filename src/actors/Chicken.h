@@ -1,22 +1,21 @@
 #pragma once
 
-#include "actors/ActorConventions.h"
-#include "platform/Sprite.h"
-
-namespace engine {
-class Animate;
-}
+#include "actors/AnimatedActor.h"
 
 namespace coopdash {
 
 // The player's character: one shared instance for the whole run. The level layer places it,
 // tags it, adds it as a child and picks its state every frame; it has no step of its own.
-class Chicken : public engine::Sprite {
+class Chicken : public AnimatedActor {
 public:
     // The shared chicken, created on the first call; null only if its creation failed (the
     // next call then tries again). It is never released.
     static Chicken* getInstance();
 
+    // The game reaches the chicken only through getInstance; a chicken made directly is the
+    // caller's to release.
+    Chicken();
+    bool init() override;
     const char* className() const override { return "Chicken"; }
 
     void chickenRun();  // RUN, looping the run animation (nothing when already RUN)
@@ -26,11 +25,8 @@ public:
     // argument is not used.
     void chickenFly(bool restart);
 
-    ActionState getActionState() const;
-    // False when state is the current one (nothing changes); otherwise stores it.
-    bool changeState(ActionState state);
-    // A new one-pass frame animation of the state (0.2 s a frame); not run.
-    engine::Animate* createAnimate(ActionState state);
+private:
+    static Chicken* sharedChicken_;
 };
 
 } // namespace coopdash

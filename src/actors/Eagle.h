@@ -1,27 +1,31 @@
 #pragma once
 
-#include "actors/ActorConventions.h"
-#include "platform/Sprite.h"
-
-namespace engine {
-class Animate;
-}
+#include "actors/AnimatedActor.h"
+#include "platform/Geometry.h"
 
 namespace coopdash {
 
 // The unbeatable enemy of the later levels: patrols at a fixed height (195 above the visible
 // centre), turning back 20 points inside each side of the visible area. Never slowed.
-class Eagle : public engine::Sprite {
+class Eagle : public AnimatedActor {
 public:
-    static Eagle* create();
+    static Eagle* create() { return engine::createObject<Eagle>(); }
+    Eagle();
+    // Takes the visible area as it is now: the patrol keeps to it for the eagle's life.
+    bool init() override;
     const char* className() const override { return "Eagle"; }
 
     void birdFly();
-    int getSpeed() const; // +70 or -70
+    int getSpeed() const { return speed_; } // +70 or -70
 
-    ActionState getActionState() const;
-    bool changeState(ActionState state);
-    engine::Animate* createAnimate(ActionState state);
+    // The per-frame step: turn at the lines, fly level at the patrol speed and height.
+    void update(float dt) override;
+    void describeState(nlohmann::json& state) const override;
+
+private:
+    int speed_;
+    engine::Vec2 origin_;
+    engine::Size visibleSize_;
 };
 
 } // namespace coopdash

@@ -6,7 +6,8 @@ namespace coopdash {
 
 class NormalBird : public EnemyBird {
 public:
-    static NormalBird* create();
+    static NormalBird* create() { return engine::createObject<NormalBird>(); }
+    NormalBird() : EnemyBird(kNormalBirdKind) {}
     const char* className() const override { return "NormalBird"; }
 };
 

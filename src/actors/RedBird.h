@@ -6,7 +6,8 @@ namespace coopdash {
 
 class RedBird : public EnemyBird {
 public:
-    static RedBird* create();
+    static RedBird* create() { return engine::createObject<RedBird>(); }
+    RedBird() : EnemyBird(kRedBirdKind) {}
     const char* className() const override { return "RedBird"; }
 };
 

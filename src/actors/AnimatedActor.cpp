@@ -1,0 +1,66 @@
+#include "actors/AnimatedActor.h"
+
+#include "platform/actions/Animate.h"
+#include "platform/actions/BasicActions.h"
+
+#include <nlohmann/json.hpp>
+
+namespace coopdash {
+
+bool AnimatedActor::changeState(ActionState state) {
+    if (state == state_) {
+        return false;
+    }
+    state_ = state;
+    return true;
+}
+
+const StateAnimation* AnimatedActor::findAnimation(ActionState state) const {
+    for (const StateAnimation& animation : animations_) {
+        if (animation.state == state) {
+            return &animation;
+        }
+    }
+    return nullptr;
+}
+
+engine::Animate* AnimatedActor::createAnimate(ActionState state) {
+    const StateAnimation* animation = findAnimation(state);
+    if (animation == nullptr) {
+        return nullptr;
+    }
+    // findAnimation only finds the three real states, so the index is in range.
+    engine::RefPtr<engine::FrameAnimation>& frames = frameLists_[static_cast<std::size_t>(state)];
+    if (!frames) {
+        frames.reset(engine::FrameAnimation::create());
+        frames->setDelayPerFrame(animation->delayPerFrame);
+        for (const char* picture : animation->frames) {
+            frames->addFrame(picture);
+        }
+    }
+    return engine::Animate::create(frames.get());
+}
+
+void AnimatedActor::switchTo(ActionState state, Playback playback) {
+    if (changeState(state)) {
+        playAnimation(state, playback);
+    }
+}
+
+void AnimatedActor::playAnimation(ActionState state, Playback playback) {
+    engine::Action* action = createAnimate(state);
+    if (action != nullptr && playback == Playback::Loop) {
+        action = engine::RepeatForever::create(action);
+    }
+    stopAllActions();
+    if (action != nullptr) {
+        runAction(action);
+    }
+}
+
+void AnimatedActor::describeState(nlohmann::json& state) const {
+    state["actionState"] =
+        state_ == NO_STATE ? nlohmann::json(nullptr) : nlohmann::json(static_cast<int>(state_));
+}
+
+} // namespace coopdash

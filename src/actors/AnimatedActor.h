@@ -1,0 +1,59 @@
+#pragma once
+
+#include "actors/ActorConventions.h"
+#include "platform/Sprite.h"
+#include "platform/actions/FrameAnimation.h"
+
+#include <array>
+#include <span>
+
+namespace engine {
+class Animate;
+}
+
+namespace coopdash {
+
+// The frames an actor shows in one state.
+struct StateAnimation {
+    ActionState state;
+    float delayPerFrame; // seconds each frame shows
+    std::span<const char* const> frames;
+};
+
+// An actor whose picture follows its motion state: the chicken, the enemy birds and the eagle.
+// It holds NO_STATE until its first state request and runs at most one action, the animation
+// of its latest state.
+class AnimatedActor : public engine::Sprite {
+public:
+    ActionState getActionState() const { return state_; }
+    // False when state is the current one (nothing changes); otherwise stores it.
+    bool changeState(ActionState state);
+    // A new one-pass frame animation of the state, not run; null for a state the actor has no
+    // frames for.
+    engine::Animate* createAnimate(ActionState state);
+
+    void describeState(nlohmann::json& state) const override;
+
+protected:
+    enum class Playback { Once, Loop };
+
+    // animations: the actor's frames by state; it must outlive the actor (a static table).
+    explicit AnimatedActor(std::span<const StateAnimation> animations) : animations_(animations) {}
+
+    // The state change shared by every state method: when the state is new, stop whatever
+    // runs and start the state's animation; when it is the current one, leave it undisturbed.
+    void switchTo(ActionState state, Playback playback);
+    // Stops whatever runs and plays the state's animation from its first frame.
+    void playAnimation(ActionState state, Playback playback);
+    void setActionState(ActionState state) { state_ = state; }
+
+private:
+    const StateAnimation* findAnimation(ActionState state) const;
+
+    std::span<const StateAnimation> animations_;
+    ActionState state_ = NO_STATE;
+    // The frame lists built so far, by state value: an animation is built from them each time.
+    std::array<engine::RefPtr<engine::FrameAnimation>, 3> frameLists_;
+};
+
+} // namespace coopdash

@@ -1,0 +1,61 @@
+#include "actors/Eagle.h"
+
+#include "actors/ActorLooks.h"
+#include "actors/BirdAnimations.h"
+#include "app/VisibleArea.h"
+#include "platform/physics/PhysicsBody.h"
+
+#include <nlohmann/json.hpp>
+
+namespace coopdash {
+
+namespace {
+
+constexpr int kPatrolSpeed = 70;
+constexpr float kTurnInset = 20; // from each side of the visible area
+constexpr float kHeightAboveCentre = 195;
+constexpr engine::Color3 kTint{255, 127, 0};
+
+} // namespace
+
+Eagle::Eagle() : AnimatedActor(kBirdAnimations), speed_(kPatrolSpeed) {}
+
+bool Eagle::init() {
+    if (!Sprite::init()) {
+        return false;
+    }
+    VisibleArea area = VisibleArea::current();
+    origin_ = area.origin();
+    visibleSize_ = {area.w, area.h};
+    applyLook(*this, kBirdLook);
+    setColor(kTint);
+    birdFly();
+    scheduleUpdate();
+    return true;
+}
+
+void Eagle::birdFly() {
+    switchTo(FLY, Playback::Loop);
+}
+
+// Collisions may push the eagle within a frame; every step puts it back on its course. On a
+// turning line itself it keeps its direction.
+void Eagle::update(float) {
+    float x = getPositionX();
+    if (x < origin_.x + kTurnInset) {
+        speed_ = kPatrolSpeed;
+        setFlippedX(false);
+    } else if (x > origin_.x + visibleSize_.width - kTurnInset) {
+        speed_ = -kPatrolSpeed;
+        setFlippedX(true);
+    }
+    getPhysicsBody()->setVelocity({static_cast<float>(speed_), 0});
+    setPositionY(origin_.y + visibleSize_.height / 2 + kHeightAboveCentre);
+}
+
+void Eagle::describeState(nlohmann::json& state) const {
+    AnimatedActor::describeState(state);
+    state["speed"] = speed_;
+}
+
+} // namespace coopdash

@@ -1,0 +1,15 @@
+#include "actors/Egg.h"
+
+#include "actors/ActorLooks.h"
+
+namespace coopdash {
+
+bool Egg::init() {
+    if (!Sprite::init()) {
+        return false;
+    }
+    applyLook(*this, kEggLook);
+    return true;
+}
+
+} // namespace coopdash
