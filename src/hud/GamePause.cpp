@@ -1,0 +1,96 @@
+#include "hud/GamePause.h"
+
+#include "app/SettingsKeys.h"
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/Scene.h"
+#include "platform/SettingsStore.h"
+#include "platform/Sprite.h"
+#include "platform/widgets/Menu.h"
+#include "platform/widgets/RenderTarget.h"
+#include "platform/widgets/Slider.h"
+#include "platform/widgets/SpriteMenuItem.h"
+#include "scenes/LevelSelectScene.h"
+
+namespace coopdash {
+
+using engine::Engine;
+
+namespace {
+// Slider value v (0..1) is the sensitivity kResponseLow + kResponseSpan * v.
+constexpr float kResponseLow = 40;
+constexpr float kResponseSpan = 40;
+constexpr engine::Color3 kSnapshotGrey{166, 166, 166};
+} // namespace
+
+engine::Scene* GamePause::scene(engine::RenderTarget* snapshot) {
+    engine::Size size = Engine::instance().getVisibleSize();
+    auto* scene = engine::Scene::create();
+    scene->addChild(GamePause::create(), 1);
+    if (snapshot == nullptr) {
+        engine::Log::warn("GamePause: no snapshot of the game; the pause scene shows none");
+        return scene;
+    }
+    auto* picture = engine::Sprite::createWithTexture(snapshot->getTexture());
+    picture->setPosition(size.width / 2, size.height / 2);
+    // A render target keeps its rows bottom-up.
+    picture->setFlippedY(true);
+    picture->setColor(kSnapshotGrey);
+    scene->addChild(picture);
+    return scene;
+}
+
+bool GamePause::init() {
+    if (!Layer::init()) {
+        return false;
+    }
+    Engine& engine = Engine::instance();
+    engine::Size size = engine.getVisibleSize();
+    const float cx = size.width / 2;
+    const float cy = size.height / 2;
+
+    auto* resume = engine::ImageMenuItem::create(
+        "image/CloseNormal.png", "image/CloseSelected.png",
+        [this](engine::Ref* sender) { menuContinueCallback(sender); });
+    resume->setPosition(cx + 25, cy + 30);
+    auto* back =
+        engine::ImageMenuItem::create("image/back.png", "image/back.png",
+                                      [this](engine::Ref* sender) { menuBackCallback(sender); });
+    back->setPosition(cx - 25, cy + 30);
+    auto* menu = engine::Menu::create({resume, back});
+    menu->setPosition(0, 0);
+    addChild(menu, 2);
+
+    auto* slider =
+        engine::Slider::create("image/rectangle2.png", "image/rectangle.png", "image/feather.png");
+    slider->setMinimumAllowedValue(0);
+    slider->setMaximumAllowedValue(5);
+    float response = engine.settings().getFloat(settings::kResponse, settings::kResponseDefault);
+    slider->setValue((response - kResponseLow) / kResponseSpan);
+    slider->setPosition(cx, cy - 30);
+    // Registered only now, so that opening the pause scene writes nothing.
+    slider->addValueChangedHandler([this](engine::Slider* sender) { valueChanged(sender); });
+    addChild(slider);
+
+    auto* caption = engine::Sprite::create("image/sensibility.png");
+    caption->setPosition(cx, cy - 60);
+    addChild(caption);
+    return true;
+}
+
+void GamePause::valueChanged(engine::Slider* sender) {
+    Engine::instance().settings().setFloat(settings::kResponse,
+                                           sender->getValue() * kResponseSpan + kResponseLow);
+}
+
+void GamePause::menuContinueCallback(engine::Ref*) {
+    Engine::instance().popScene();
+}
+
+void GamePause::menuBackCallback(engine::Ref*) {
+    Engine& engine = Engine::instance();
+    engine.popScene();
+    engine.replaceScene(LevelSelectScene::create(), 1.0f);
+}
+
+} // namespace coopdash

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "platform/Layer.h"
+
+namespace engine {
+class RenderTarget;
+class Scene;
+class Slider;
+} // namespace engine
+
+namespace coopdash {
+
+// The controls of the pause scene: continue, back to level selection, and the tilt
+// sensitivity slider, which writes "response" on every change the player makes.
+class GamePause : public engine::Layer {
+public:
+    // The pause scene: the snapshot, greyed, under a GamePause layer; ready to be pushed. A
+    // missing snapshot leaves the picture out (with a warning).
+    static engine::Scene* scene(engine::RenderTarget* snapshot);
+
+    static GamePause* create() { return engine::createObject<GamePause>(); }
+    bool init() override;
+    const char* className() const override { return "GamePause"; }
+
+    // Stores the slider's value v as the sensitivity 40 + 40 v.
+    void valueChanged(engine::Slider* sender);
+    // Back to the paused game, as it stood.
+    void menuContinueCallback(engine::Ref* sender);
+    // Drops the paused game and fades to a new level-select scene.
+    void menuBackCallback(engine::Ref* sender);
+};
+
+} // namespace coopdash

@@ -1,0 +1,237 @@
+#include "actors/ActorConventions.h"
+#include "game/hud/HudFixture.h"
+#include "platform/widgets/BitmapLabel.h"
+#include "platform/widgets/SpriteMenuItem.h"
+
+#include <array>
+#include <climits>
+#include <nlohmann/json.hpp>
+#include <optional>
+
+namespace {
+
+using engine::Vec2;
+
+class StatusLayerTest : public HudTest {
+protected:
+    engine::BitmapLabel* scoreLabel() {
+        return dynamic_cast<engine::BitmapLabel*>(hud->getChildByTag(coopdash::TAG_SCORE_LABEL));
+    }
+    // The status layer's sprite showing this picture, or null.
+    engine::Sprite* picture(const std::string& name) {
+        for (int i = 0; engine::Sprite* sprite = findAs<engine::Sprite>("Sprite", i); ++i) {
+            if (sprite->pictureName() == name && sprite->getParent() == hud) {
+                return sprite;
+            }
+        }
+        return nullptr;
+    }
+    // The final-number label of the defeat panel, or null.
+    engine::BitmapLabel* finalNumber() {
+        for (int i = 0; auto* label = findAs<engine::BitmapLabel>("BitmapLabel", i); ++i) {
+            if (label != scoreLabel()) {
+                return label;
+            }
+        }
+        return nullptr;
+    }
+    std::vector<bool> lifeIconsShown() {
+        std::vector<bool> shown;
+        for (engine::Node* child : hud->getChildren()) {
+            auto* sprite = dynamic_cast<engine::Sprite*>(child);
+            if (sprite != nullptr && sprite->pictureName() == "image/egg-life.png") {
+                shown.push_back(sprite->isVisible());
+            }
+        }
+        return shown;
+    }
+    bool buttonsShown() { return find("SpriteMenuItem") != nullptr; }
+    void tapRestart() { backend->tap({86, 140}); }
+    void tapNextLevel() { backend->tap({186, 140}); }
+};
+
+TEST_F(StatusLayerTest, LaysOutTheDisplayAlongTheTopOfTheDesignArea) {
+    const auto& children = hud->getChildren();
+    ASSERT_EQ(children.size(), 5u); // label, pause menu, three icons, in that order
+    ASSERT_EQ(children[0], scoreLabel());
+    EXPECT_EQ(scoreLabel()->getString(), "0");
+    EXPECT_EQ(scoreLabel()->fontFile(), "fonts/futura-48.fnt");
+    EXPECT_EQ(scoreLabel()->getScaleX(), 0.5f);
+    EXPECT_EQ(scoreLabel()->getPosition(), (Vec2{257, 450}));
+
+    EXPECT_STREQ(children[1]->className(), "Menu");
+    EXPECT_EQ(children[1]->getPosition(), (Vec2{0, 0}));
+    auto* pause = findAs<engine::ImageMenuItem>("ImageMenuItem");
+    ASSERT_NE(pause, nullptr);
+    EXPECT_EQ(pause->getPosition(), (Vec2{15, 450}));
+    EXPECT_EQ(pause->normalImage()->pictureName(), "image/CloseSelected.png");
+    EXPECT_EQ(pause->pressedImage()->pictureName(), "image/CloseNormal.png");
+
+    const std::array<float, 3> iconX{40, 55, 70};
+    for (std::size_t i = 0; i < iconX.size(); ++i) {
+        auto* icon = dynamic_cast<engine::Sprite*>(children[2 + i]);
+        ASSERT_NE(icon, nullptr);
+        EXPECT_EQ(icon->pictureName(), "image/egg-life.png");
+        EXPECT_EQ(icon->getPosition(), (Vec2{iconX[i], 450}));
+        EXPECT_EQ(icon->getScaleX(), 0.6f);
+    }
+    EXPECT_EQ(lifeIconsShown(), (std::vector<bool>{true, true, true}));
+    EXPECT_EQ(hud->describe()["state"], (nlohmann::json{{"score", 0}}));
+}
+
+TEST_F(StatusLayerTest, ShowLifesShowsTheIconsBelowTheCount) {
+    struct Case {
+        int count;
+        std::vector<bool> shown;
+    };
+    // In sequence on one layer: icons hidden before come back.
+    for (const Case& c :
+         {Case{2, {true, true, false}}, Case{0, {false, false, false}}, Case{5, {true, true, true}},
+          Case{-1, {false, false, false}}, Case{1, {true, false, false}}}) {
+        hud->showLifes(c.count);
+        EXPECT_EQ(lifeIconsShown(), c.shown) << "showLifes(" << c.count << ")";
+    }
+    EXPECT_EQ(hud->getChildren().size(), 5u);
+}
+
+TEST_F(StatusLayerTest, TheScoreLabelShowsEachNumberInDecimal) {
+    for (int value : {12, 0, -3, INT_MIN}) {
+        hud->onGamePlaying(value);
+        EXPECT_EQ(scoreLabel()->getString(), std::to_string(value));
+        EXPECT_EQ(hud->describe()["state"]["score"], value);
+    }
+    hud->onGamePlaying(-3);
+    EXPECT_EQ(scoreLabel()->glyphQuads().size(), 2u) << "the minus sign is drawn";
+    hud->onGameStart();
+    EXPECT_EQ(scoreLabel()->getString(), "-3");
+}
+
+TEST_F(StatusLayerTest, DefeatShowsThePictureThenTheFinalNumberThenTheButtons) {
+    settings().setInt("levelSelect", 3);
+    hud->onGamePlaying(7);
+    hud->onGameEnd(4);
+    engine::Sprite* gameOver = picture("image/gameover.png");
+    ASSERT_NE(gameOver, nullptr);
+    EXPECT_EQ(gameOver->getPosition(), (Vec2{136, 385}));
+    EXPECT_EQ(gameOver->getOpacity(), 255);
+
+    frames(29);
+    EXPECT_EQ(finalNumber(), nullptr);
+    frames(1); // 0.5 s
+    engine::BitmapLabel* number = finalNumber();
+    ASSERT_NE(number, nullptr);
+    EXPECT_EQ(number->getString(), "4") << "the value passed, not the last one shown";
+    EXPECT_EQ(scoreLabel()->getString(), "7");
+    EXPECT_EQ(number->getScaleX(), 0.5f);
+    EXPECT_NEAR(number->getPositionX(), 86, 8);
+    EXPECT_NEAR(number->getPositionY(), 240, 2);
+
+    frames(47);
+    EXPECT_FALSE(buttonsShown());
+    EXPECT_FALSE(settings().has("isLevel4Lock"));
+    frames(1); // 1.3 s
+    EXPECT_TRUE(buttonsShown());
+    EXPECT_EQ(number->getPosition(), (Vec2{136, 250}));
+    EXPECT_EQ(settings().getBool("isLevel4Lock", true), false);
+    EXPECT_EQ(hud->describe()["state"]["score"], 4);
+}
+
+TEST_F(StatusLayerTest, VictoryShowsThePictureThenTheButtonsHalfASecondLater) {
+    settings().setInt("levelSelect", 5);
+    hud->onGameWin();
+    engine::Sprite* head = picture("image/head.png");
+    ASSERT_NE(head, nullptr);
+    EXPECT_EQ(head->getPosition(), (Vec2{136, 370}));
+
+    frames(29);
+    EXPECT_FALSE(buttonsShown());
+    EXPECT_FALSE(settings().has("isLevel6Lock"));
+    frames(1);
+    ASSERT_TRUE(buttonsShown());
+    EXPECT_EQ(settings().getBool("isLevel6Lock", true), false);
+    EXPECT_EQ(finalNumber(), nullptr);
+
+    auto* restart = findAs<engine::SpriteMenuItem>("SpriteMenuItem", 0);
+    auto* next = findAs<engine::SpriteMenuItem>("SpriteMenuItem", 1);
+    EXPECT_EQ(restart->getPosition(), (Vec2{86, 140}));
+    EXPECT_EQ(restart->normalImage()->pictureName(), "image/replay.png");
+    EXPECT_EQ(restart->pressedImage()->getPositionY(), -4);
+    EXPECT_EQ(next->getPosition(), (Vec2{186, 140}));
+    EXPECT_EQ(next->normalImage()->pictureName(), "image/back.png");
+    EXPECT_TRUE(next->normalImage()->isFlippedX());
+    EXPECT_EQ(restart->getParent()->getParent()->getParent(), hud) << "menu in a container";
+
+    frames(120); // nothing more happens, nothing is written again
+    EXPECT_EQ(find("SpriteMenuItem", 2), nullptr);
+}
+
+// The stored level, or none; what the panel unlocks (null: nothing), what next level starts
+// (none: the button does nothing).
+struct LevelCase {
+    std::optional<int> stored;
+    const char* unlocked;
+    std::optional<int> started;
+};
+
+class PanelButtonsTest : public StatusLayerTest, public testing::WithParamInterface<LevelCase> {
+protected:
+    void SetUp() override {
+        StatusLayerTest::SetUp();
+        if (GetParam().stored) {
+            settings().setInt("levelSelect", *GetParam().stored);
+        }
+    }
+};
+
+TEST_P(PanelButtonsTest, ThePanelUnlocksTheLevelAfterTheStoredOne) {
+    nlohmann::json expected = settings().values();
+    hud->onGameWin();
+    frames(31);
+    ASSERT_TRUE(buttonsShown());
+    if (GetParam().unlocked != nullptr) {
+        expected[GetParam().unlocked] = false;
+    } else {
+        EXPECT_EQ(warningsContaining("no next level"), 1);
+    }
+    EXPECT_EQ(settings().values(), expected);
+}
+
+TEST_P(PanelButtonsTest, NextLevelStoresAndStartsTheFollowingLevelUpToNine) {
+    hud->onGameWin();
+    frames(31);
+    nlohmann::json before = settings().values();
+    tapNextLevel();
+    if (GetParam().started) {
+        EXPECT_EQ(settings().getInt("levelSelect", 0), *GetParam().started);
+        EXPECT_TRUE(eng().isInTransition());
+        frames(60);
+        EXPECT_EQ(stack(), std::vector<std::string>{"GameScene"});
+    } else {
+        EXPECT_EQ(settings().values(), before);
+        EXPECT_FALSE(eng().isInTransition());
+        EXPECT_EQ(eng().getRunningScene(), game);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(StoredLevels, PanelButtonsTest,
+                         testing::Values(LevelCase{std::nullopt, "isLevel1Lock", 1},
+                                         LevelCase{1, "isLevel2Lock", 2},
+                                         LevelCase{8, "isLevel9Lock", 9},
+                                         LevelCase{9, "isLevel10Lock", std::nullopt},
+                                         LevelCase{INT_MAX, nullptr, std::nullopt}));
+
+TEST_F(StatusLayerTest, RestartStartsANewGameSceneOfTheSameLevel) {
+    settings().setInt("levelSelect", 4);
+    hud->onGameEnd(0);
+    frames(78);
+    ASSERT_TRUE(buttonsShown());
+    tapRestart();
+    EXPECT_TRUE(eng().isInTransition());
+    frames(59);
+    EXPECT_TRUE(eng().isInTransition()) << "a 1-second fade";
+    frames(1);
+    EXPECT_EQ(stack(), std::vector<std::string>{"GameScene"});
+    EXPECT_EQ(settings().getInt("levelSelect", 0), 4);
+}
+
+} // namespace
