@@ -268,6 +268,8 @@ void Engine::reset() {
     }
     scenes.clear();
     ReleasePool::instance().drain();
+    // The scenes' clean-up reaches only their own nodes; one held elsewhere keeps its timers.
+    timers_.clear();
     actions_.clear();
     input_.clear();
     input_.setEnabled(true);
@@ -280,6 +282,9 @@ void Engine::reset() {
     animating_ = true;
     ended_ = false;
     requestedFade_ = 0;
+    fadeDuration_ = 0;
+    fadeElapsed_ = 0;
+    frameInterval_ = kDefaultFrameInterval;
     physicsDebugDraw_ = false;
     displayStats_ = false;
 }

@@ -22,10 +22,11 @@ class View;
 // The engine: the scene stack, the frame, and the services every node reaches through it.
 //
 // One frame (frame(), a fixed step of 1/60 s), in order: a fade under way advances (and ends);
-// per-frame steps and timers run; actions run; the physics worlds of running scenes step (their
-// contact handlers run inside) and nodes take their bodies' positions; scene changes asked for
-// during the frame take effect; the release pool is drained. Drawing is separate (draw()), done
-// by the backend when it needs a picture. Input is delivered between frames, through input().
+// per-frame steps and timers run; actions run; the physics worlds of running scenes step (each
+// moves its bodies and their nodes, then reports contacts to its own scene's listeners); scene
+// changes asked for during the frame take effect; the release pool is drained. Drawing is separate
+// (draw()), done by the backend when it needs a picture. Input is delivered between frames, through
+// input().
 //
 // Scene changes asked for inside a callback take effect once that callback's entry point (the
 // frame, or the input delivery) has returned, so no scene is exited under a running handler.
@@ -71,6 +72,8 @@ public:
     // The stack, bottom first, as it stands once a fade under way has ended.
     std::vector<Scene*> sceneStack() const;
     bool isInTransition() const { return static_cast<bool>(fadeIn_); }
+    // The scene coming in while a fade runs (it has entered, its fade has not finished), or null.
+    Scene* fadingInScene() const { return fadeIn_.get(); }
     // Calls fn for each scene that runs now: the top scene, and during a fade the one leaving.
     template <class F> void forEachRunningScene(F&& fn) const {
         if (fadeOut_) {
@@ -126,7 +129,8 @@ private:
 
     std::unique_ptr<View> view_;
     bool displayStats_ = false;
-    double frameInterval_ = 1.0 / 60.0;
+    static constexpr double kDefaultFrameInterval = 1.0 / 60.0;
+    double frameInterval_ = kDefaultFrameInterval;
     std::vector<RefPtr<Scene>> stack_;
     RefPtr<Scene> active_;  // the scene entered on top
     RefPtr<Scene> fadeOut_; // during a fade: the scene leaving

@@ -107,7 +107,11 @@ void Node::addChild(Node* child, int z, int tag) {
     }
     if (running_) {
         child->onEnter();
-        child->onEnterTransitionDidFinish();
+        // In a scene that is fading in, the child finishes entering with the scene.
+        Scene* fadingIn = Engine::instance().fadingInScene();
+        if (fadingIn == nullptr || getScene() != fadingIn) {
+            child->onEnterTransitionDidFinish();
+        }
     }
 }
 
@@ -223,30 +227,64 @@ void Node::setPhysicsBody(PhysicsBody* body) {
 
 // --- life cycle -----------------------------------------------------------------------------
 
+namespace {
+// The children of the walks under way, each held by a reference; one list for all depths, kept
+// for its capacity. Never destroyed: nodes that live to the end of the process may still walk.
+std::vector<Node*>& walkedChildren() {
+    static auto* children = new std::vector<Node*>();
+    return *children;
+}
+} // namespace
+
+template <class F> void Node::forEachChildOfNow(F&& fn) {
+    if (children_.empty()) {
+        return;
+    }
+    std::vector<Node*>& walked = walkedChildren();
+    const std::size_t base = walked.size();
+    for (Node* child : children_) {
+        child->retain();
+        walked.push_back(child);
+    }
+    // Walks that fn starts push above end and take theirs off again: indexes below stay put.
+    const std::size_t end = walked.size();
+    for (std::size_t i = base; i < end; ++i) {
+        if (walked[i]->parent_ == this) {
+            fn(walked[i]);
+        }
+    }
+    while (walked.size() > base) {
+        Node* child = walked.back();
+        walked.pop_back();
+        child->release();
+    }
+}
+
 void Node::onEnter() {
     running_ = true;
-    for (std::size_t i = 0; i < children_.size(); ++i) {
-        children_[i]->onEnter();
-    }
+    // A child that entered during the walk (added by a handler) is not entered again.
+    forEachChildOfNow([](Node* child) {
+        if (!child->running_) {
+            child->onEnter();
+        }
+    });
 }
 
 void Node::onEnterTransitionDidFinish() {
-    for (std::size_t i = 0; i < children_.size(); ++i) {
-        children_[i]->onEnterTransitionDidFinish();
-    }
+    forEachChildOfNow([](Node* child) { child->onEnterTransitionDidFinish(); });
 }
 
 void Node::onExitTransitionDidStart() {
-    for (std::size_t i = 0; i < children_.size(); ++i) {
-        children_[i]->onExitTransitionDidStart();
-    }
+    forEachChildOfNow([](Node* child) { child->onExitTransitionDidStart(); });
 }
 
 void Node::onExit() {
     running_ = false;
-    for (std::size_t i = 0; i < children_.size(); ++i) {
-        children_[i]->onExit();
-    }
+    forEachChildOfNow([](Node* child) {
+        if (child->running_) {
+            child->onExit();
+        }
+    });
 }
 
 void Node::cleanup() {
@@ -254,9 +292,7 @@ void Node::cleanup() {
     engine.actions().removeAllFor(this);
     engine.timers().removeAllFor(this);
     engine.input().removeListenersFor(this);
-    for (std::size_t i = 0; i < children_.size(); ++i) {
-        children_[i]->cleanup();
-    }
+    forEachChildOfNow([](Node* child) { child->cleanup(); });
 }
 
 // --- timers and actions ---------------------------------------------------------------------

@@ -27,7 +27,9 @@ class Scene;
 //   onExitTransitionDidStart   its scene starts to leave (a fade, a push or a pop begins)
 //   onExit                     it stops running: timers, actions and listeners are held, not lost
 //   cleanup                    its actions, timers and listeners are removed for good
-// Each handler runs on the node first, then on its children. Overrides must call the base.
+// Each handler runs on the node first, then on its children, once per change: a child added or
+// removed by a handler during the walk is brought in line by addChild or removeChild, not by the
+// walk. Overrides must call the base.
 //
 // A node's physics body joins the scene's world when the node becomes part of a scene made with
 // physics, and leaves it when the node is removed from that scene.
@@ -149,8 +151,9 @@ public:
     std::size_t numberOfRunningActions() const;
 
     // --- physics --------------------------------------------------------------------------
-    // Attaches a body (the node holds a reference). It moves with the node's position and
-    // gives the node its position after every physics step.
+    // Attaches a body (the node holds a reference). It moves with the node's position, and a
+    // dynamic body gives the node its position as soon as the step moves it, so contact
+    // handlers read where the bodies are.
     void setPhysicsBody(PhysicsBody* body);
     PhysicsBody* getPhysicsBody() const { return body_; }
     // Sets the position from the physics world's point of view (world coordinates) without
@@ -195,6 +198,9 @@ private:
     bool isTimerScheduled(TimerFunction fn) const;
     void insertChildInOrder(Node* child);
     void detachChild(Node* child, bool cleanup);
+    // Calls fn for each child the node has when the call starts and still has when its turn
+    // comes; each is held by a reference until the call ends.
+    template <class F> void forEachChildOfNow(F&& fn);
     void joinWorld(PhysicsWorld* world);
     void leaveWorld();
 

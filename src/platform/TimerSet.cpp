@@ -60,10 +60,10 @@ void TimerSet::unscheduleUpdate(const Node* target) {
     }
 }
 
-void TimerSet::removeAllFor(const Node* target) {
+template <class P> void TimerSet::removeWhere(P&& matches) {
     for (auto* list : {&updates_, &timers_}) {
         for (Timer& timer : *list) {
-            if (timer.target == target) {
+            if (matches(timer)) {
                 timer.dead = true;
             }
         }
@@ -71,6 +71,14 @@ void TimerSet::removeAllFor(const Node* target) {
             compact(*list);
         }
     }
+}
+
+void TimerSet::removeAllFor(const Node* target) {
+    removeWhere([target](const Timer& timer) { return timer.target == target; });
+}
+
+void TimerSet::clear() {
+    removeWhere([](const Timer&) { return true; });
 }
 
 void TimerSet::compact(std::vector<Timer>& list) {

@@ -27,6 +27,8 @@ public:
     void scheduleUpdate(Node* target);
     void unscheduleUpdate(const Node* target);
     void removeAllFor(const Node* target);
+    // Removes every timer of every node.
+    void clear();
 
     // Advances every running node's timers by dt seconds, calling what falls due.
     void tick(float dt);
@@ -46,6 +48,7 @@ private:
         bool dead = false;
     };
     Timer* find(const Node* target, Node::TimerFunction fn);
+    template <class P> void removeWhere(P&& matches);
     void runPass(std::vector<Timer>& list, float dt, bool perFrame);
     static void compact(std::vector<Timer>& list);
 

@@ -145,6 +145,31 @@ TEST_F(MenuTest, AnItemActivatesWhenTheTouchEndsOnIt) {
     EXPECT_EQ(heard, (std::vector<std::string>{"below:began", "below:ended"}));
 }
 
+TEST_F(MenuTest, ThePressFollowsASlidingTouchAndItsEndActivatesTheItemUnderIt) {
+    int upper = 0;
+    int lower = 0;
+    auto* upperItem = button(upper);
+    auto* lowerItem = button(lower);
+    lowerItem->setPositionY(190);
+    runScene()->addChild(engine::Menu::create({upperItem, lowerItem}));
+
+    backend->touchDown({136, 290});
+    backend->touchMove({136, 190});
+    EXPECT_FALSE(upperItem->isSelected());
+    EXPECT_TRUE(lowerItem->isSelected());
+    backend->touchUp({136, 190});
+    EXPECT_EQ(upper, 0);
+    EXPECT_EQ(lower, 1);
+
+    backend->touchDown({136, 190});
+    backend->touchMove({136, 400}); // off both: neither is pressed, the menu keeps the touch
+    backend->touchMove({136, 290});
+    EXPECT_TRUE(upperItem->isSelected());
+    backend->touchUp({136, 290});
+    EXPECT_EQ(upper, 1);
+    EXPECT_EQ(lower, 1);
+}
+
 TEST_F(MenuTest, HiddenItemsAndHiddenMenusDoNotReact) {
     int activations = 0;
     auto* item = button(activations);

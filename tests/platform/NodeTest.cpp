@@ -5,7 +5,10 @@
 #include "platform/Sprite.h"
 #include "support/EngineFixture.h"
 
+#include <functional>
 #include <nlohmann/json.hpp>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -81,6 +84,70 @@ TEST_F(NodeTest, EnterAndExitReachTheWholeSubtree) {
     parent->removeFromParent(false);
     EXPECT_FALSE(child->isRunning());
     parent->release();
+}
+
+TEST_F(NodeTest, EachNodeEntersOnceWhateverEnterHandlersAddOrRemove) {
+    // Counts its entries and exits; its first entry runs `then` after the base's.
+    class Counted : public Node {
+    public:
+        void onEnter() override {
+            Node::onEnter();
+            ++enters;
+            if (auto once = std::exchange(then, nullptr)) {
+                once(this);
+            }
+        }
+        void onExit() override {
+            Node::onExit();
+            ++exits;
+        }
+        int enters = 0;
+        int exits = 0;
+        std::function<void(Counted*)> then;
+    };
+    struct Case {
+        const char* what; // done by the first of three children as it enters
+        std::function<void(Counted* first, Counted* second, Counted* extra)> then;
+        std::vector<int> enters; // first, second, third, extra
+    };
+    const Case cases[] = {
+        {"adds a sibling",
+         [](Counted* first, Counted*, Counted* extra) { first->getParent()->addChild(extra); },
+         {1, 1, 1, 1}},
+        {"adds a sibling drawn before it",
+         [](Counted* first, Counted*, Counted* extra) { first->getParent()->addChild(extra, -1); },
+         {1, 1, 1, 1}},
+        {"removes the next sibling",
+         [](Counted*, Counted* second, Counted*) { second->removeFromParent(); },
+         {1, 0, 1, 0}},
+        {"removes itself",
+         [](Counted* first, Counted*, Counted*) { first->removeFromParent(); },
+         {1, 1, 1, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::RefVector<Counted> nodes; // keeps the removed ones for a look
+        for (int i = 0; i < 4; ++i) {
+            nodes.pushBack(engine::createObject<Counted>());
+        }
+        auto* parent = Node::create();
+        for (int i = 0; i < 3; ++i) {
+            parent->addChild(nodes.at(i));
+        }
+        nodes.at(0)->then = [&](Counted* first) { c.then(first, nodes.at(1), nodes.at(3)); };
+        engine::Scene* scene = runScene();
+        scene->addChild(parent);
+        std::vector<int> enters;
+        for (Counted* node : nodes) {
+            enters.push_back(node->enters);
+            EXPECT_EQ(node->isRunning(), node->getScene() == scene);
+        }
+        EXPECT_EQ(enters, c.enters);
+        parent->removeFromParent();
+        for (Counted* node : nodes) {
+            EXPECT_EQ(node->exits, node->enters);
+        }
+    }
 }
 
 TEST_F(NodeTest, PositionsAreOfTheAnchorAndScaleAroundIt) {

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <functional>
 #include <set>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -160,6 +162,89 @@ TEST_F(PhysicsContactTest, MasksDecideWhichPairsCollideAndWhichAreReported) {
         if (c.reported && recorder.events.size() == 2) {
             EXPECT_TRUE(recorder.events[0].begin); // then the separate
         }
+    }
+}
+
+TEST_F(PhysicsContactTest, DuringAFadeEachSceneHearsOnlyTheContactsOfItsOwnWorld) {
+    // Each scene: a box that lands on its ground while the fade runs.
+    auto furnish = [&](Scene* scene, Recorder& recorder) {
+        scene->getPhysicsWorld()->setGravity({0, -500});
+        addBox(scene, {.position = {136, 40}, .masks = kEgg, .dynamic = false, .size = {272, 20}});
+        recorder.listen(scene);
+        return addBox(scene, {.position = {136, 120}, .masks = kChicken});
+    };
+    Recorder leavingHeard;
+    Recorder enteringHeard;
+    Scene* leaving = runPhysicsScene({0, 0});
+    Node* leavingBox = furnish(leaving, leavingHeard);
+    Scene* entering = Scene::createWithPhysics();
+    Node* enteringBox = furnish(entering, enteringHeard);
+    eng().replaceScene(entering, 1.0f);
+    frames(50);
+    ASSERT_TRUE(eng().isInTransition());
+    ASSERT_NEAR(leavingBox->getPositionY(), 60, 0.5);
+    ASSERT_NEAR(enteringBox->getPositionY(), 60, 0.5);
+    // Each hears its own box land, and nothing of the other's.
+    EXPECT_GE(leavingHeard.count(true, leavingBox), 1);
+    EXPECT_EQ(leavingHeard.count(true, enteringBox), 0);
+    EXPECT_GE(enteringHeard.count(true, enteringBox), 1);
+    EXPECT_EQ(enteringHeard.count(true, leavingBox), 0);
+}
+
+// "chicken y - bird y" at separation decides a meeting: above 12 the bird is defeated, below -12
+// a life is lost, else the two bump.
+const char* meetingOutcome(float chickenAboveBird) {
+    return chickenAboveBird > 12 ? "bird defeated" : chickenAboveBird < -12 ? "life lost" : "bump";
+}
+
+TEST_F(PhysicsContactTest, HandlersReadEachNodeWhereItsBodyIsAtTheReport) {
+    // Two 20 x 20 boxes, reported but passing through each other head-on at 600 points/s each:
+    // they close 20 points a step. Passing upright, they part 25 points apart; a step earlier
+    // they were 5 apart.
+    struct Case {
+        const char* what;
+        Vec2 chicken;
+        Vec2 chickenVelocity; // the bird's is the opposite
+        Vec2 bird;
+        const char* outcome;
+    };
+    const Case cases[] = {
+        {"chicken rises through the bird", {136, 100}, {0, 600}, {136, 195}, "bird defeated"},
+        {"bird rises through the chicken", {136, 195}, {0, -600}, {136, 100}, "life lost"},
+        {"level pass, chicken 12 higher", {100, 212}, {600, 0}, {195, 200}, "bump"},
+        {"level pass, chicken 12.5 higher", {100, 212.5f}, {600, 0}, {195, 200}, "bird defeated"},
+        {"level pass, chicken 12.5 lower", {100, 187.5f}, {600, 0}, {195, 200}, "life lost"},
+    };
+    constexpr Masks kPassing{1, 1, 0};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Scene* scene = runPhysicsScene({0, 0});
+        Node* chicken = addBox(
+            scene, {.position = c.chicken, .masks = kPassing, .velocity = c.chickenVelocity});
+        Vec2 birdVelocity{-c.chickenVelocity.x, -c.chickenVelocity.y};
+        Node* bird =
+            addBox(scene, {.position = c.bird, .masks = kPassing, .velocity = birdVelocity});
+        auto expectNodesOnTheirBodies = [&] {
+            for (Node* node : {chicken, bird}) {
+                Vec2 body = node->getPhysicsBody()->getPosition();
+                EXPECT_EQ(node->getPositionX(), body.x);
+                EXPECT_EQ(node->getPositionY(), body.y);
+            }
+        };
+        std::vector<std::string> outcomes;
+        Recorder recorder;
+        recorder.onBegin = [&](PhysicsContact&) {
+            expectNodesOnTheirBodies();
+            return true;
+        };
+        recorder.onSeparate = [&](PhysicsContact& contact) {
+            expectNodesOnTheirBodies();
+            ASSERT_TRUE(isPair(contact, chicken, bird));
+            outcomes.push_back(meetingOutcome(chicken->getPositionY() - bird->getPositionY()));
+        };
+        recorder.listen(scene);
+        frames(10);
+        EXPECT_EQ(outcomes, std::vector<std::string>{c.outcome});
     }
 }
 

@@ -12,37 +12,39 @@ std::vector<std::string>& journal() {
     return lines;
 }
 
-// A scene that writes every life-cycle call into the journal, as "name:handler".
-class Recorded : public engine::Scene {
+// A scene or node that writes every life-cycle call into the journal, as "name:handler".
+template <class Base> class Journaled : public Base {
 public:
-    static Recorded* create(const std::string& name) {
-        auto* scene = engine::createObject<Recorded>();
-        scene->name = name;
-        return scene;
+    static Journaled* create(const std::string& name) {
+        auto* node = engine::createObject<Journaled>();
+        node->name = name;
+        return node;
     }
     void onEnter() override {
-        Scene::onEnter();
+        Base::onEnter();
         journal().push_back(name + ":enter");
     }
     void onEnterTransitionDidFinish() override {
-        Scene::onEnterTransitionDidFinish();
+        Base::onEnterTransitionDidFinish();
         journal().push_back(name + ":enterDone");
     }
     void onExitTransitionDidStart() override {
-        Scene::onExitTransitionDidStart();
+        Base::onExitTransitionDidStart();
         journal().push_back(name + ":exitStart");
     }
     void onExit() override {
-        Scene::onExit();
+        Base::onExit();
         journal().push_back(name + ":exit");
     }
     void cleanup() override {
-        Scene::cleanup();
+        Base::cleanup();
         journal().push_back(name + ":cleanup");
     }
-    ~Recorded() override { journal().push_back(name + ":gone"); }
+    ~Journaled() override { journal().push_back(name + ":gone"); }
     std::string name;
 };
+using Recorded = Journaled<engine::Scene>;
+using RecordedNode = Journaled<engine::Node>;
 
 using Lines = std::vector<std::string>;
 
@@ -76,6 +78,18 @@ TEST_F(SceneStackTest, ReplaceFadesOneSecondWithBothScenesRunningThenReleasesThe
     frames(1);
     EXPECT_FALSE(eng().isInTransition());
     EXPECT_EQ(take(), (Lines{"a:exit", "a:cleanup", "b:enterDone", "a:gone"}));
+}
+
+TEST_F(SceneStackTest, AChildAddedDuringTheFadeInFinishesEnteringWithItsScene) {
+    eng().runWithScene(Recorded::create("a"));
+    auto* b = Recorded::create("b");
+    eng().replaceScene(b, 1.0f);
+    frames(10);
+    take();
+    b->addChild(RecordedNode::create("child"));
+    EXPECT_EQ(take(), (Lines{"child:enter"}));
+    frames(50);
+    EXPECT_EQ(take(), (Lines{"a:exit", "a:cleanup", "child:enterDone", "b:enterDone", "a:gone"}));
 }
 
 TEST_F(SceneStackTest, PushHoldsTheSceneBelowAndPopEntersItAgain) {
@@ -158,6 +172,34 @@ TEST_F(SceneStackTest, StoppedFrameLoopRunsNothing) {
     eng().startAnimation();
     frames(10);
     EXPECT_EQ(eng().frameCount(), before + 10);
+}
+
+TEST_F(SceneStackTest, ANewBackendStartsOnAFreshEngine) {
+    // Held outside every scene, so no scene's clean-up reaches what it scheduled.
+    class Ticking : public engine::Node {
+    public:
+        void tick(float) { ++ticks; }
+        int ticks = 0;
+    };
+    engine::RefPtr<Ticking> held(engine::createObject<Ticking>());
+    held->scheduleOnce(&Ticking::tick, 0.1f);
+    held->scheduleUpdate();
+    eng().setFrameInterval(0.5);
+    eng().runWithScene(Recorded::create("a"));
+    eng().replaceScene(Recorded::create("b"), 1.0f);
+    frames(10);
+    ASSERT_TRUE(eng().isInTransition());
+
+    backend.reset();
+    backend = std::make_unique<engine::HeadlessBackend>(screenSize());
+    EXPECT_EQ(eng().timers().size(), 0u);
+    EXPECT_DOUBLE_EQ(eng().getFrameInterval(), 1.0 / 60.0);
+    EXPECT_FALSE(eng().isInTransition());
+    EXPECT_EQ(eng().getRunningScene(), nullptr);
+    EXPECT_EQ(eng().frameCount(), 0);
+    runScene()->addChild(held.get());
+    frames(30);
+    EXPECT_EQ(held->ticks, 0);
 }
 
 } // namespace

@@ -86,7 +86,8 @@ void InputDispatcher::compact() {
     dropping_.clear();
 }
 
-void InputDispatcher::collect(EventListener::Kind kind, std::vector<Candidate>& into) {
+void InputDispatcher::collect(EventListener::Kind kind, const PhysicsWorld* world,
+                              std::vector<Candidate>& into) {
     into.clear();
     for (EventListener* listener : listeners_) {
         if (!listener->removed_ && listener->kind() == kind && listener->node_->isRunning()) {
@@ -100,6 +101,9 @@ void InputDispatcher::collect(EventListener::Kind kind, std::vector<Candidate>& 
     // scenes that compares each node with them is cheaper than an index of every node.
     int next = 0;
     Engine::instance().forEachRunningScene([&](Scene* scene) {
+        if (world != nullptr && scene->getPhysicsWorld() != world) {
+            return;
+        }
         scene->forEachInDrawingOrder([&](Node* node) {
             for (Candidate& candidate : into) {
                 if (candidate.listener->node_ == node) {
@@ -119,13 +123,14 @@ void InputDispatcher::collect(EventListener::Kind kind, std::vector<Candidate>& 
     }
 }
 
-template <class L, class F> void InputDispatcher::deliver(EventListener::Kind kind, F&& deliverTo) {
+template <class L, class F>
+void InputDispatcher::deliver(EventListener::Kind kind, F&& deliverTo, const PhysicsWorld* world) {
     // One list per depth of dispatch (a handler may cause another), kept from call to call.
     if (scratch_.size() <= static_cast<std::size_t>(dispatching_)) {
         scratch_.emplace_back();
     }
     std::vector<Candidate>& list = scratch_[static_cast<std::size_t>(dispatching_)];
-    collect(kind, list); // each held by a reference
+    collect(kind, world, list); // each held by a reference
     ++dispatching_;
     for (const Candidate& candidate : list) {
         EventListener* each = candidate.listener;
@@ -256,24 +261,30 @@ void InputDispatcher::acceleration(const Acceleration& value) {
     }
 }
 
-bool InputDispatcher::contactBegin(PhysicsContact& contact) {
+bool InputDispatcher::contactBegin(PhysicsContact& contact, const PhysicsWorld& reporter) {
     bool collide = true;
-    deliver<ContactListener>(EventListener::Kind::Contact, [&](ContactListener* listener) {
-        if (listener->onBegin) {
-            collide = listener->onBegin(contact) && collide;
-        }
-        return false;
-    });
+    deliver<ContactListener>(
+        EventListener::Kind::Contact,
+        [&](ContactListener* listener) {
+            if (listener->onBegin) {
+                collide = listener->onBegin(contact) && collide;
+            }
+            return false;
+        },
+        &reporter);
     return collide;
 }
 
-void InputDispatcher::contactSeparate(PhysicsContact& contact) {
-    deliver<ContactListener>(EventListener::Kind::Contact, [&](ContactListener* listener) {
-        if (listener->onSeparate) {
-            listener->onSeparate(contact);
-        }
-        return false;
-    });
+void InputDispatcher::contactSeparate(PhysicsContact& contact, const PhysicsWorld& reporter) {
+    deliver<ContactListener>(
+        EventListener::Kind::Contact,
+        [&](ContactListener* listener) {
+            if (listener->onSeparate) {
+                listener->onSeparate(contact);
+            }
+            return false;
+        },
+        &reporter);
 }
 
 } // namespace engine

@@ -7,11 +7,12 @@
 
 namespace engine {
 
+class PhysicsWorld;
 class Scene;
 
 // Delivers input to the listeners bound to running nodes, top-drawn nodes first. Touches, keys
 // and tilts are not delivered while it is disabled (the engine disables it during a fade);
-// physics contacts always are.
+// physics contacts always are, each only to the listeners in the scene whose world reports it.
 class InputDispatcher {
 public:
     InputDispatcher() = default;
@@ -36,22 +37,25 @@ public:
     void touchCancelled(int id, Vec2 location);
     void keyReleased(KeyCode key);
     void acceleration(const Acceleration& value);
-    // Contact callbacks of the physics world. Begin returns false when a listener rejects the pair.
-    bool contactBegin(PhysicsContact& contact);
-    void contactSeparate(PhysicsContact& contact);
+    // Contact callbacks of a physics world, for the listeners of its scene. Begin returns false
+    // when a listener rejects the pair.
+    bool contactBegin(PhysicsContact& contact, const PhysicsWorld& reporter);
+    void contactSeparate(PhysicsContact& contact, const PhysicsWorld& reporter);
 
 private:
     struct Candidate {
         EventListener* listener;
         int drawIndex;
     };
-    // Fills into with the live listeners of one kind whose node runs in a running scene,
-    // top-drawn first, each retained.
-    void collect(EventListener::Kind kind, std::vector<Candidate>& into);
+    // Fills into with the live listeners of one kind whose node runs in a running scene (only
+    // the scene of world, when one is given), top-drawn first, each retained.
+    void collect(EventListener::Kind kind, const PhysicsWorld* world, std::vector<Candidate>& into);
     void endTouch(int id, Vec2 location, bool cancelled);
-    // Calls deliver(listener) for each live listener of kind whose node runs, top-drawn first,
-    // until it returns true. Listeners removed meanwhile are skipped, and dropped afterwards.
-    template <class L, class F> void deliver(EventListener::Kind kind, F&& deliverTo);
+    // Calls deliverTo(listener) for each live listener of kind whose node runs (in the scene of
+    // world, when one is given), top-drawn first, until it returns true. Listeners removed
+    // meanwhile are skipped, and dropped afterwards.
+    template <class L, class F>
+    void deliver(EventListener::Kind kind, F&& deliverTo, const PhysicsWorld* world = nullptr);
     void compact();
     Touch* findTouch(int id);
 

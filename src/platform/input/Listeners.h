@@ -31,9 +31,9 @@ private:
     bool removed_ = false;
 };
 
-// One touch at a time. A began callback that returns true claims the touch: the listener then
-// hears its moves and its end. A swallowing listener that claims a touch keeps it from the
-// listeners below.
+// Hears every touch, several at once (each with its own id). A began callback that returns true
+// claims that touch: the listener then hears its moves and its end. A listener may hold several
+// claims at a time. A swallowing listener that claims a touch keeps it from the listeners below.
 class TouchListener : public EventListener {
 public:
     static TouchListener* create() { return createObject<TouchListener>(); }
@@ -69,7 +69,9 @@ public:
     std::function<void(const Acceleration&)> onAcceleration;
 };
 
-// Physics contacts of the bound node's scene. onBegin returns whether the pair collides.
+// Physics contacts reported by the world of the bound node's scene, and no other's (during a
+// fade two worlds step). onBegin returns whether the pair collides. Inside both callbacks every
+// node of that world stands where its body is at the moment of the report.
 class ContactListener : public EventListener {
 public:
     static ContactListener* create() { return createObject<ContactListener>(); }

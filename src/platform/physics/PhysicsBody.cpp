@@ -1,6 +1,7 @@
 #include "platform/physics/PhysicsBody.h"
 
 #include "platform/Log.h"
+#include "platform/Node.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/ValueChecks.h"
 
@@ -21,6 +22,16 @@ void updateVelocity(cpBody* body, cpVect gravity, cpFloat damping, cpFloat dt) {
     cpBodyUpdateVelocity(body, gravity, damping, dt);
 }
 
+// Chipmunk's position step, then the node follows: the step moves every body before it looks
+// for contacts, so handlers later in the same step read the nodes where the bodies are.
+void updatePosition(cpBody* body, cpFloat dt) {
+    cpBodyUpdatePosition(body, dt);
+    auto* self = static_cast<PhysicsBody*>(cpBodyGetUserData(body));
+    if (Node* node = self->getNode()) {
+        node->setPositionFromBody(self->getPosition());
+    }
+}
+
 PhysicsWorld* worldOf(cpSpace* space) {
     return space != nullptr ? static_cast<PhysicsWorld*>(cpSpaceGetUserData(space)) : nullptr;
 }
@@ -34,6 +45,7 @@ bool PhysicsBody::init(float mass) {
     body_ = cpBodyNew(mass_, INFINITY);
     cpBodySetUserData(body_, this);
     cpBodySetVelocityUpdateFunc(body_, updateVelocity);
+    cpBodySetPositionUpdateFunc(body_, updatePosition);
     return true;
 }
 

@@ -91,7 +91,7 @@ cpBool beginContact(cpArbiter* arbiter, cpSpace*, cpDataPointer data) {
     }
     cpArbiterSetUserData(arbiter, &reportedMark);
     PhysicsContact contact(pair.a, pair.b);
-    bool accepted = Engine::instance().input().contactBegin(contact);
+    bool accepted = Engine::instance().input().contactBegin(contact, *world);
     // A body that a listener removed takes no part in the rest of the step.
     return collide && accepted && pair.bothIn(world);
 }
@@ -108,7 +108,7 @@ void separateContact(cpArbiter* arbiter, cpSpace*, cpDataPointer data) {
         return;
     }
     PhysicsContact contact(pair.a, pair.b);
-    Engine::instance().input().contactSeparate(contact);
+    Engine::instance().input().contactSeparate(contact, *world);
 }
 
 } // namespace
@@ -203,11 +203,6 @@ void PhysicsWorld::step(float dt) {
         body->release();
     }
     syncing_.clear();
-    for (PhysicsBody* body : bodies_) {
-        if (body->isDynamic() && body->getNode() != nullptr) {
-            body->getNode()->setPositionFromBody(body->getPosition());
-        }
-    }
 }
 
 void PhysicsWorld::debugDraw(Renderer& renderer) const {

@@ -13,7 +13,7 @@ class Renderer;
 
 // The physics world of a scene made with physics: a Chipmunk space, stepped once a frame while
 // its scene runs. Bodies join and leave as their nodes join and leave the scene. Contacts go
-// to the engine's input dispatcher, inside the step.
+// to the engine's input dispatcher, inside the step, for the contact listeners of this scene.
 //
 // Bodies may join, leave or change at any moment, contact handlers included: what Chipmunk
 // cannot take during a step is done as soon as the step is over, and a body that left stays
@@ -35,8 +35,8 @@ public:
     // The bodies in the world, in the order they joined.
     const std::vector<PhysicsBody*>& getBodies() const { return bodies_; }
 
-    // One step of dt seconds (> 0); afterwards the nodes of dynamic bodies take their bodies'
-    // positions.
+    // One step of dt seconds (> 0). It first moves the dynamic bodies, and their nodes with
+    // them, then reports contacts: a handler reads every node where its body is now.
     void step(float dt);
     bool isStepping() const { return stepping_; }
     // Outlines every box: dynamic and static bodies in different colours.
