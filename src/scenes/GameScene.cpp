@@ -1,6 +1,17 @@
 #include "scenes/GameScene.h"
 
+#include "actors/BackgroundLayer.h"
+#include "app/SettingsKeys.h"
+#include "hud/StatusLayer.h"
+#include "level/LevelLayer.h"
+#include "level/LevelLayers.h"
+#include "level/LevelTable.h"
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/SettingsStore.h"
 #include "platform/physics/PhysicsWorld.h"
+
+#include <string>
 
 namespace coopdash {
 
@@ -9,6 +20,28 @@ bool GameScene::init() {
         return false;
     }
     getPhysicsWorld()->setGravity({0, -500});
+    if (auto* background = BackgroundLayer::create()) {
+        addChild(background);
+    }
+
+    // Created before the level so that the level reports its starting number to it, but added
+    // last, on top of everything.
+    StatusLayer* status = StatusLayer::create();
+
+    int level = engine::Engine::instance().settings().getInt(settings::kLevelSelect,
+                                                             settings::kLevelSelectDefaultForGame);
+    if (LevelLayer* layer = createLevelLayer(level)) {
+        layer->setDelegator(status);
+        layer->showScore();
+        addChild(layer);
+    } else if (findLevelTable(level) == nullptr) {
+        engine::Log::warn("the stored \"" + std::string(settings::kLevelSelect) + "\" " +
+                          std::to_string(level) + " names no level; none is played");
+    }
+
+    if (status != nullptr) {
+        addChild(status);
+    }
     return true;
 }
 

@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -36,7 +37,8 @@ std::string readAll(const fs::path& path) {
 
 Outcome runScenario(const fs::path& script) {
     fs::path errors =
-        fs::temp_directory_path() / ("coopdash-scenario-" + script.stem().string() + ".err");
+        fs::temp_directory_path() / ("coopdash-scenario-" + script.stem().string() + "-" +
+                                     std::to_string(getpid()) + ".err");
     std::string command = std::string("'") + COOPDASH_BINARY + "' --headless --script '" +
                           script.string() + "' 2>'" + errors.string() + "'";
     Outcome run;

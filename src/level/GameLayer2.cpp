@@ -1,0 +1,19 @@
+#include "level/GameLayer2.h"
+
+#include "actors/ActorConventions.h"
+
+#include <cstdlib>
+
+namespace coopdash {
+
+void GameLayer2::weatherChange() {
+    long shown = lrand48() % 4;
+    const int tags[] = {TAG_SNOW, TAG_FIREWORKS, TAG_RAIN}; // shown for a draw of 0, 1, 2
+    for (long i = 0; i < 3; ++i) {
+        if (engine::Node* effect = getChildByTag(tags[i])) {
+            effect->setVisible(i == shown);
+        }
+    }
+}
+
+} // namespace coopdash

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "level/NumberedLevelLayer.h"
+
+namespace coopdash {
+
+// Level 5: two clouds above each other in the rain.
+class GameLayer5 : public NumberedLevelLayer<GameLayer5, 5> {
+public:
+    const char* className() const override { return "GameLayer5"; }
+};
+
+} // namespace coopdash

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "level/NumberedLevelLayer.h"
+
+namespace coopdash {
+
+// Level 9: blue birds and the eagle under fireworks.
+class GameLayer9 : public NumberedLevelLayer<GameLayer9, 9> {
+public:
+    const char* className() const override { return "GameLayer9"; }
+};
+
+} // namespace coopdash

@@ -1,0 +1,135 @@
+#pragma once
+
+#include "actors/Egg.h"
+#include "actors/EnemyBird.h"
+#include "app/VisibleArea.h"
+#include "level/LevelTable.h"
+#include "platform/Layer.h"
+#include "platform/RefVector.h"
+
+namespace engine {
+class PhysicsContact;
+class PhysicsBody;
+} // namespace engine
+
+namespace coopdash {
+
+class Chicken;
+class StatusDelegate;
+
+// One level in play: the shared chicken, the flock, the scenery and the level's state, steered
+// by touches and tilts and moved on by physics contacts and timers. Every level is this layer
+// run from its own LevelTable; the classes GameLayer1 ... GameLayer9 only name them.
+//
+// The game scene creates it, hands it the heads-up display with setDelegator, calls showScore
+// and adds it. Reports to the delegate are skipped while there is none.
+class LevelLayer : public engine::Layer {
+public:
+    enum GameState : int { PLAYING = 1, CHICKEN_DOWN = 2, GAME_OVER = 3, WON = 4 };
+
+    // Set-up: scenery, chicken, flock, input listeners, then the random generator is seeded
+    // from the calendar clock. False only when the engine's layer set-up fails.
+    bool init() override;
+    // Reads the tilt sensitivity from the stored "response" and listens to the tilt; runs when
+    // the level starts and each time it resumes from the pause scene.
+    void onEnter() override;
+    // Stops listening to the tilt until the level runs again.
+    void onExitTransitionDidStart() override;
+    // The frame step, in every game state: the wrap, then the animation choice.
+    void update(float dt) override;
+    void onAcceleration(const engine::Acceleration& acceleration) override;
+    void describeState(nlohmann::json& state) const override;
+
+    // Reports birdsLeft once, so the display shows the starting number.
+    void showScore();
+    StatusDelegate* getDelegator() const { return delegator_; }
+    // Not owned; null means no reports.
+    void setDelegator(StatusDelegate* delegator) { delegator_ = delegator; }
+
+    // --- steering -------------------------------------------------------------------------
+    // A flap while PLAYING: the vertical speed becomes 150. Always claims the touch.
+    bool onTouchBegan(const engine::Touch& touch);
+    // Carries the chicken, the birds and the eggs across the left and right edges.
+    void getbackToScreen();
+    // Picks the chicken's animation from its velocity and keeps the shield on it.
+    void chickenMoveControl();
+
+    // --- contacts -------------------------------------------------------------------------
+    // The chicken touching a lying egg picks it up. Always lets the pair collide.
+    bool onContactBegin(engine::PhysicsContact& contact);
+    // Chicken and bird parting: more than 12 points above the bird beats it, more than 12
+    // below it costs a life (unless invulnerable), anything else is a bump.
+    void onContactSeparate(engine::PhysicsContact& contact);
+    // One draw over the level's surprise outcomes.
+    void eggSurprise();
+    // The 0.6 s death animation at point, removed by removeDBond when it ends.
+    void deathBond(engine::Vec2 point);
+    void removeDBond();
+
+    // --- lives and the end ----------------------------------------------------------------
+    void chickenRebirth(float);
+    void chickenNotInvicible(float);
+    void getBackBirdSpeed(float);
+    void gameOver();
+    void gameWin();
+
+    // --- content --------------------------------------------------------------------------
+    void addParticle(); // weather effects and the shield
+    void addWorld();    // ground, ceiling and clouds
+    void addBird();     // the starting flock and the eagle
+    void addABird(float);
+    // A level whose surprises include a change of weather overrides this; here it does nothing.
+    virtual void weatherChange() {}
+
+    // --- what the level stands at ---------------------------------------------------------
+    const LevelTable& table() const { return table_; }
+    int getGameState() const { return gameState_; }
+    int getLives() const { return lives_; }
+    int getBirdsLeft() const { return birdsLeft_; }
+    bool isInvincible() const { return invincible_; }
+    bool areBirdsAtFullSpeed() const { return birdsAtFullSpeed_; }
+    int getSensitivity() const { return sensitivity_; }
+    float getLastVelocityX() const { return lastVelocityX_; }
+    float getLastVelocityY() const { return lastVelocityY_; }
+    const engine::RefVector<EnemyBird>& getBirds() const { return birds_; }
+    const engine::RefVector<Egg>& getEggs() const { return eggs_; }
+
+protected:
+    // table: one of the static level tables; it outlives the layer.
+    explicit LevelLayer(const LevelTable& table) : table_(table) {}
+
+private:
+    void placeChicken();
+    void listenToInput();
+    void birdDefeated(std::size_t index);
+    void dropEggMaybe(const EnemyBird& bird);
+    void startSpawnTimer();
+    void loseLife();
+    void setShield(bool shown);
+    void setBirdsSlowed(bool slowed);
+    void addOneBird(EnemyBird* bird, engine::Vec2 place, bool seed, int z);
+    EnemyBird* createBird(BirdClass birdClass) const;
+    BirdClass drawSpawnClass() const;
+    // The chicken while it is this layer's child, else null: a chicken another level took, or
+    // one this level let go at its end, is not steered from here.
+    Chicken* steeredChicken() const;
+    engine::PhysicsBody* chickenBody() const;
+    void playEffect(const char* sound) const;
+
+    const LevelTable& table_;
+    StatusDelegate* delegator_ = nullptr;
+    int gameState_ = PLAYING;
+    int lives_ = 3;
+    int sensitivity_ = 0;
+    int birdsLeft_ = table_.birdsToDefeat;
+    Chicken* chicken_ = nullptr; // the shared chicken, not owned
+    float lastVelocityX_ = 0;
+    float lastVelocityY_ = 0;
+    engine::RefVector<EnemyBird> birds_; // the birds that can be beaten; never the eagle
+    engine::RefVector<Egg> eggs_;        // the eggs lying in the level, oldest first
+    bool invincible_ = false;
+    bool birdsAtFullSpeed_ = true;
+    VisibleArea area_{};
+};
+
+} // namespace coopdash

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "level/LevelLayer.h"
+
+namespace coopdash {
+
+// What each numbered level class has: its factory and the table of its number.
+template <class Self, int Number> class NumberedLevelLayer : public LevelLayer {
+    static_assert(Number >= 1 && Number <= kLevelCount);
+
+public:
+    static Self* create() { return engine::createObject<Self>(); }
+
+protected:
+    NumberedLevelLayer() : LevelLayer(*findLevelTable(Number)) {}
+};
+
+} // namespace coopdash

@@ -1,0 +1,79 @@
+#include "level/SteeringRules.h"
+
+#include "app/SettingsKeys.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace coopdash {
+
+namespace {
+constexpr float kAirLimit = 150;
+constexpr float kGroundLimit = 100;
+constexpr float kGroundStep = 30;
+constexpr double kGroundDeadZone = 0.1;
+constexpr double kFacingDeadZone = 0.05;
+constexpr float kStandingSpeed = 2;
+
+bool standing(float vy) {
+    return vy > -kStandingSpeed && vy < kStandingSpeed;
+}
+} // namespace
+
+std::optional<float> tiltedVelocityX(float vx, double ax, int sensitivity, bool flying) {
+    if (flying) {
+        bool withinLimit = vx >= -kAirLimit && vx <= kAirLimit;
+        bool tiltsBack = (vx > kAirLimit && ax < 0) || (vx < -kAirLimit && ax > 0);
+        if (withinLimit || tiltsBack) {
+            return static_cast<float>(vx + ax * sensitivity);
+        }
+        return std::nullopt;
+    }
+    if (ax < -kGroundDeadZone && vx >= -kGroundLimit) {
+        return vx - kGroundStep;
+    }
+    if (ax > kGroundDeadZone && vx <= kGroundLimit) {
+        return vx + kGroundStep;
+    }
+    return std::nullopt;
+}
+
+std::optional<bool> mirroredByTilt(double ax) {
+    if (ax > kFacingDeadZone) {
+        return true;
+    }
+    if (ax < -kFacingDeadZone) {
+        return false;
+    }
+    return std::nullopt;
+}
+
+ActionState chosenAnimation(engine::Vec2 velocity, float lastVelocityX, float lastVelocityY) {
+    if (!standing(velocity.y) || !standing(lastVelocityY)) {
+        return FLY;
+    }
+    return velocity.x != lastVelocityX || velocity.x != 0 ? RUN : STAY;
+}
+
+float wrappedX(float x, float width, float margin) {
+    if (x < -margin) {
+        return width + margin;
+    }
+    if (x > width + margin) {
+        return -margin;
+    }
+    return x;
+}
+
+bool isResponseInRange(float response) {
+    return response >= kResponseMin && response <= kResponseMax;
+}
+
+int sensitivityFromResponse(float response) {
+    if (std::isnan(response)) {
+        response = settings::kResponseDefault;
+    }
+    return static_cast<int>(std::clamp(response, kResponseMin, kResponseMax));
+}
+
+} // namespace coopdash

@@ -1,0 +1,133 @@
+#include "actors/ActorConventions.h"
+#include "game/level/ExpectedLevels.h"
+#include "game/level/LevelFixture.h"
+
+namespace {
+
+using coopdash::TAG_DEATH_BOND;
+using coopdash::TAG_DEFEND;
+using engine::Vec2;
+using Calls = std::vector<std::string>;
+
+class LivesTest : public LevelTest {};
+
+TEST_F(LivesTest, ALostLifeSendsTheChickenBelowTheScreenUntilItsRebirth) {
+    start(3);
+    chicken()->setPosition(136, -1000); // out of the way while the starting shield runs out
+    frames(366);
+    sounds();
+    Vec2 hit = bird()->getPosition() - Vec2{0, 20};
+    loseLife();
+    EXPECT_EQ(layer->getLives(), 2);
+    EXPECT_EQ(layer->getGameState(), Layer::CHICKEN_DOWN);
+    EXPECT_EQ(chicken()->getPosition(), (Vec2{136, -50}));
+    EXPECT_EQ(chicken()->getPhysicsBody()->getVelocity(), (Vec2{0, 0}));
+    EXPECT_EQ(chicken()->getParent(), layer);
+    ASSERT_NE(child(TAG_DEATH_BOND), nullptr);
+    EXPECT_EQ(child(TAG_DEATH_BOND)->getPosition(), hit);
+    EXPECT_EQ(sounds(), std::vector<std::string>{"sounds/whenLose.wav"});
+    EXPECT_EQ(delegate.calls, Calls{"showLifes 2"});
+
+    frames(178);
+    EXPECT_EQ(layer->getGameState(), Layer::CHICKEN_DOWN);
+    EXPECT_LT(chicken()->getPositionY(), -50);
+    frames(4);
+    EXPECT_EQ(layer->getGameState(), Layer::PLAYING);
+    EXPECT_TRUE(layer->isInvincible());
+    EXPECT_TRUE(child(TAG_DEFEND)->isVisible());
+    EXPECT_GT(chicken()->getPositionY(), 150);
+    EXPECT_EQ(delegate.calls, Calls{"showLifes 2"}) << "a rebirth reports nothing";
+    frames(354);
+    EXPECT_TRUE(layer->isInvincible());
+    frames(12);
+    EXPECT_FALSE(layer->isInvincible());
+}
+
+TEST_F(LivesTest, ARebirthShieldEndsWithAnInvulnerabilityAlreadyPending) {
+    start(2);
+    loseLife(); // the starting shield's timer still runs, due 6 s after set-up
+    frames(182);
+    EXPECT_TRUE(layer->isInvincible());
+    frames(172); // 5.9 s
+    EXPECT_TRUE(layer->isInvincible());
+    frames(12);
+    EXPECT_FALSE(layer->isInvincible());
+}
+
+TEST_F(LivesTest, TheChickenIsRebornAtTheDrawnSpotOfItsLevel) {
+    struct Case {
+        int level;
+        long k; // the draw modulo the number of spots; -1: one spot, no draw
+    };
+    for (const Case& c : {Case{1, -1}, Case{2, 1}, Case{3, 3}, Case{3, 1}, Case{5, 1}, Case{6, 2},
+                          Case{7, 2}, Case{9, 0}}) {
+        const ExpectedLevel& want = expectedLevels()[static_cast<std::size_t>(c.level - 1)];
+        SCOPED_TRACE("level " + std::to_string(c.level) + " k " + std::to_string(c.k));
+        start(c.level);
+        loseLife();
+        long spots = static_cast<long>(want.rebirthSpots.size());
+        std::vector<long> draws = seedFirstDraw(spots, c.k < 0 ? 0 : c.k);
+        layer->chickenRebirth(0);
+        EXPECT_EQ(chicken()->getPosition(),
+                  want.rebirthSpots[static_cast<std::size_t>(c.k < 0 ? 0 : c.k)]);
+        EXPECT_EQ(lrand48(), draws[c.k < 0 ? 0 : 1]);
+    }
+}
+
+TEST_F(LivesTest, TheLastLifeReportsNoLivesThenTheEndWithTheBirdsLeft) {
+    start(3);
+    for (int i = 0; i < 4; ++i) {
+        if (layer->getBirds().empty()) {
+            layer->addABird(0);
+        }
+        defeatBird();
+    }
+    layer->addABird(0);
+    delegate.calls.clear();
+    sounds();
+    for (int i = 0; i < 3; ++i) {
+        loseLife(); // also while the chicken is down
+    }
+    EXPECT_EQ(delegate.calls, (Calls{"showLifes 2", "showLifes 1", "showLifes 0", "onGameEnd 4"}));
+    EXPECT_EQ(sounds(), (std::vector<std::string>{"sounds/whenLose.wav", "sounds/whenLose.wav",
+                                                  "sounds/whenGameOver.wav"}));
+    EXPECT_EQ(layer->getGameState(), Layer::GAME_OVER);
+    EXPECT_EQ(chicken()->getParent(), nullptr);
+    EXPECT_FALSE(layer->isAccelerometerEnabled());
+
+    frames(240); // the rebirth still pending from the first loss must not revive the level
+    EXPECT_EQ(layer->getGameState(), Layer::GAME_OVER);
+    EXPECT_EQ(chicken()->getParent(), nullptr);
+    EXPECT_TRUE(layer->onTouchBegan({}));
+    EXPECT_TRUE(sounds().empty());
+}
+
+TEST_F(LivesTest, TheLevelIsWonOnlyByADefeatWhilePlaying) {
+    start(1);
+    defeatBird();
+    layer->addABird(0);
+    defeatBird();
+    layer->addABird(0);
+    loseLife();
+    layer->addABird(0);
+    defeatBird(1); // the third, with the chicken down: no win
+    EXPECT_EQ(layer->getBirdsLeft(), 0);
+    EXPECT_EQ(layer->getGameState(), Layer::CHICKEN_DOWN);
+    layer->chickenRebirth(0);
+    delegate.calls.clear();
+    defeatBird();
+    EXPECT_EQ(layer->getBirdsLeft(), -1);
+    EXPECT_EQ(layer->getGameState(), Layer::WON);
+    EXPECT_EQ(delegate.calls, (Calls{"onGamePlaying -1", "onGameWin"}));
+    EXPECT_EQ(chicken()->getParent(), nullptr);
+    EXPECT_FALSE(layer->isAccelerometerEnabled());
+    // The winning defeat still started the spawn timer.
+    EXPECT_TRUE(layer->isScheduled(&Layer::addABird));
+    chicken()->setPosition(-20, 100); // let go: the level no longer wraps or steers it
+    frames(182);
+    EXPECT_EQ(layer->getBirds().size(), 1u);
+    EXPECT_EQ(delegate.calls, (Calls{"onGamePlaying -1", "onGameWin"}));
+    EXPECT_EQ(chicken()->getPosition(), (Vec2{-20, 100}));
+}
+
+} // namespace
