@@ -1,6 +1,7 @@
 #include "driver/ScenarioDriver.h"
 
 #include "app/GameApplication.h"
+#include "driver/ScriptWords.h"
 #include "platform/Application.h"
 #include "platform/AudioPlayer.h"
 #include "platform/Clock.h"
@@ -11,16 +12,18 @@
 #include "platform/physics/PhysicsBody.h"
 #include "platform/physics/PhysicsWorld.h"
 
-#include <charconv>
-#include <climits>
+#include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
+#include <cstring>
+#include <fcntl.h>
 #include <fstream>
-#include <iostream>
+#include <functional>
 #include <nlohmann/json.hpp>
-#include <regex>
-#include <sstream>
+#include <sys/stat.h>
+#include <type_traits>
+#include <unistd.h>
 
 namespace coopdash {
 
@@ -28,49 +31,155 @@ using engine::Engine;
 
 namespace {
 
-bool parseNumber(const std::string& word, double& value) {
-    static const std::regex number(R"([+-]?([0-9]+(\.[0-9]*)?|\.[0-9]+))");
-    if (!std::regex_match(word, number)) {
-        return false;
-    }
-    value = std::strtod(word.c_str(), nullptr);
-    return std::isfinite(value);
-}
+enum class Phase { Setup, Launch, Play };
 
-bool parseInteger(const std::string& word, long long& value) {
-    const char* begin = word.data();
-    const char* end = word.data() + word.size();
-    if (begin != end && *begin == '+') {
-        ++begin;
-    }
-    auto [stop, problem] = std::from_chars(begin, end, value);
-    return begin != end && problem == std::errc() && stop == end;
-}
+// The argument parsers of the commands below.
+constexpr ArgumentParser kNothing{0, 0, Reader::None};
+constexpr ArgumentParser kPath{1, 1, Reader::Word};
+constexpr ArgumentParser kPair{2, 2, Reader::Numbers};
+constexpr ArgumentParser kAxes{1, 3, Reader::Numbers};
+constexpr ArgumentParser kFrames{1, 1, Reader::Frames};
+constexpr ArgumentParser kSeconds{1, 1, Reader::Seconds};
+constexpr ArgumentParser kKey{0, 1, Reader::Key};
+constexpr ArgumentParser kStored{3, 3, Reader::Stored};
+constexpr ArgumentParser kNodeAndPair{3, 3, Reader::NodeAndPair};
+constexpr ArgumentParser kClockSeconds{1, 1, Reader::Whole, "a whole number of seconds"};
+constexpr ArgumentParser kSeed{1, 1, Reader::Whole, "a whole number"};
 
-std::vector<std::string> splitWords(const std::string& line) {
-    std::istringstream stream(line);
-    std::vector<std::string> words;
-    std::string word;
-    while (stream >> word) {
-        words.push_back(word);
+// Puts "{}" in a settings file where nothing is yet; a name that already holds something (a
+// file, a folder, a link, even one to itself) is left to the store. Empty, or why it failed.
+std::string createSettingsFile(const std::string& path) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        return errno == EEXIST ? "" : std::strerror(errno);
     }
-    return words;
-}
-
-// The nodes of the tree in pre-order: a node before its children, children in drawing order.
-template <class F> bool preOrder(engine::Node* node, F&& visit) {
-    if (visit(node)) {
-        return true;
+    static constexpr char kEmpty[] = "{}\n";
+    const auto size = static_cast<ssize_t>(sizeof kEmpty - 1);
+    bool written = ::write(fd, kEmpty, size) == size;
+    int error = written ? 0 : errno;
+    if (::close(fd) != 0 && written) {
+        written = false;
+        error = errno;
     }
-    for (engine::Node* child : node->getChildren()) {
-        if (preOrder(child, visit)) {
-            return true;
-        }
+    if (!written) {
+        ::unlink(path.c_str()); // ours alone: O_EXCL made it
+        return std::strerror(error);
     }
-    return false;
+    return "";
 }
 
 } // namespace
+
+// One command a script may give: a new command is one more row of commands().
+struct ScenarioDriver::Command {
+    std::string_view name;
+    Phase phase;
+    ArgumentParser arguments;
+    std::function<ScriptOutcome(ScenarioDriver&, const ScriptArguments&)> run;
+};
+
+const std::vector<ScenarioDriver::Command>& ScenarioDriver::commands() {
+    using D = ScenarioDriver;
+    using A = ScriptArguments;
+    using Outcome = ScriptOutcome;
+    using Failure = ScriptFailure;
+    using Device = engine::HeadlessBackend;
+    // Commands that hand their input to the device, which takes it as it stands.
+    auto toDevice = [](void (Device::*deliver)()) {
+        return [deliver](D& d, const A&) -> Outcome {
+            (d.backend_.get()->*deliver)();
+            return {};
+        };
+    };
+    auto touch = [](void (Device::*deliver)(engine::Vec2)) {
+        return [deliver](D& d, const A& a) -> Outcome {
+            (d.backend_.get()->*deliver)(a.pair());
+            return {};
+        };
+    };
+    auto runFrames = [](D& d, const A& a) -> Outcome {
+        d.backend_->runFrames(static_cast<long>(a.whole));
+        return {};
+    };
+    static const std::vector<Command> table{
+        {"screen", Phase::Setup, kPair,
+         [](D& d, const A& a) -> Outcome {
+             for (double side : {a.numbers[0], a.numbers[1]}) {
+                 if (side < 1 || side > 8192 || side != std::floor(side)) {
+                     return Failure{2, "the screen is whole pixels from 1 to 8192 each way"};
+                 }
+             }
+             d.screen_ = {static_cast<float>(a.numbers[0]), static_cast<float>(a.numbers[1])};
+             return {};
+         }},
+        {"settings", Phase::Setup, kPath,
+         [](D& d, const A& a) -> Outcome {
+             d.settingsPath_ = std::string(a.word);
+             return {};
+         }},
+        {"clock", Phase::Setup, kClockSeconds,
+         [](D& d, const A& a) -> Outcome {
+             d.clock_ = a.whole;
+             return {};
+         }},
+        {"store", Phase::Setup, kStored,
+         [](D& d, const A& a) -> Outcome {
+             d.stored_.push_back(a.stored);
+             return {};
+         }},
+        {"launch", Phase::Launch, kNothing, [](D& d, const A&) { return d.launch(); }},
+        {"frames", Phase::Play, kFrames, runFrames},
+        {"wait", Phase::Play, kSeconds, runFrames},
+        {"tap", Phase::Play, kPair, touch(&Device::tap)},
+        {"down", Phase::Play, kPair, touch(&Device::touchDown)},
+        {"move", Phase::Play, kPair, touch(&Device::touchMove)},
+        {"up", Phase::Play, kPair, touch(&Device::touchUp)},
+        {"tilt", Phase::Play, kAxes,
+         [](D& d, const A& a) -> Outcome {
+             d.backend_->tilt({a.numbers[0], a.numbers[1], a.numbers[2], 0});
+             return {};
+         }},
+        {"key", Phase::Play, kKey,
+         [](D& d, const A& a) -> Outcome {
+             d.backend_->key(a.key);
+             return {};
+         }},
+        {"background", Phase::Play, kNothing, toDevice(&Device::enterBackground)},
+        {"foreground", Phase::Play, kNothing, toDevice(&Device::enterForeground)},
+        {"seed", Phase::Play, kSeed,
+         [](D&, const A& a) -> Outcome {
+             srand48(static_cast<long>(a.whole));
+             return {};
+         }},
+        {"place", Phase::Play, kNodeAndPair,
+         [](D&, const A& a) -> Outcome {
+             a.node->setPosition(a.pair());
+             return {};
+         }},
+        {"velocity", Phase::Play, kNodeAndPair,
+         [](D&, const A& a) -> Outcome {
+             if (a.node->getPhysicsBody() == nullptr) {
+                 return Failure{2, quoted(a.word) + " has no physics body"};
+             }
+             a.node->getPhysicsBody()->setVelocity(a.pair());
+             return {};
+         }},
+        {"dump", Phase::Play, kNothing,
+         [](D& d, const A&) -> Outcome {
+             d.dump();
+             return {};
+         }},
+        {"screenshot", Phase::Play, kPath,
+         [](D& d, const A& a) -> Outcome {
+             std::string error;
+             if (!d.backend_->screenshot(std::string(a.word), error)) {
+                 return Failure{1, error};
+             }
+             return {};
+         }},
+    };
+    return table;
+}
 
 ScenarioDriver::ScenarioDriver(std::ostream& out, std::ostream& err,
                                std::optional<std::string> settingsPath)
@@ -85,9 +194,20 @@ int ScenarioDriver::runFile(const std::string& file, std::istream& standardInput
     if (file == "-") {
         return run(standardInput, "-");
     }
-    std::ifstream script(file);
-    if (!script) {
-        err_ << "coopdash: cannot read the script " << file << "\n";
+    struct stat info {};
+    std::string problem;
+    if (::stat(file.c_str(), &info) != 0) {
+        problem = std::strerror(errno);
+    } else if (S_ISDIR(info.st_mode)) {
+        problem = "it is a folder";
+    }
+    std::ifstream script;
+    if (problem.empty()) {
+        script.open(file, std::ios::binary);
+    }
+    if (!problem.empty() || !script) {
+        err_ << "coopdash: cannot read the script " << file
+             << (problem.empty() ? "" : " (" + problem + ")") << "\n";
         return 1;
     }
     return run(script, file);
@@ -95,276 +215,68 @@ int ScenarioDriver::runFile(const std::string& file, std::istream& standardInput
 
 int ScenarioDriver::run(std::istream& script, const std::string& name) {
     std::string line;
+    std::vector<std::string_view> words;
     int number = 0;
-    while (std::getline(script, line)) {
+    ScriptOutcome failure;
+    while (!failure) {
+        LineRead read = readScriptLine(script, line);
+        if (read == LineRead::End) {
+            break;
+        }
         ++number;
-        if (!line.empty() && line.back() == '\r') {
-            line.pop_back();
-        }
-        std::vector<std::string> words = splitWords(line);
-        if (words.empty() || words[0][0] == '#') {
-            continue;
-        }
-        if (std::optional<Failure> failure = execute(words)) {
-            out_.flush();
-            if (failure->status == 2) {
-                err_ << name << ":" << number << ": " << failure->reason << "\n";
-            } else {
-                err_ << "coopdash: " << name << ":" << number << ": " << failure->reason << "\n";
+        if (read == LineRead::Failed) {
+            failure = ScriptFailure{1, "cannot read the script"};
+        } else if (read == LineRead::TooLong) {
+            failure = ScriptFailure{2, "the line is longer than " + std::to_string(kMaxScriptLine) +
+                                           " bytes"};
+        } else {
+            splitWords(line, words);
+            if (!words.empty() && words[0][0] != '#') {
+                failure = execute(words);
             }
-            err_.flush();
-            return failure->status;
         }
     }
     out_.flush();
-    return 0;
+    if (!failure) {
+        return 0;
+    }
+    err_ << (failure->status == 2 ? "" : "coopdash: ") << name << ":" << number << ": "
+         << failure->reason << "\n";
+    err_.flush();
+    return failure->status;
 }
 
-std::optional<ScenarioDriver::Failure>
-ScenarioDriver::execute(const std::vector<std::string>& words) {
-    const std::string& command = words[0];
-    std::size_t arguments = words.size() - 1;
-    auto wrong = [](std::string reason) { return Failure{2, std::move(reason)}; };
-    auto expect = [&](std::size_t least, std::size_t most) -> std::optional<Failure> {
-        if (arguments < least || arguments > most) {
-            std::string count = least == most
-                                    ? std::to_string(least)
-                                    : std::to_string(least) + " to " + std::to_string(most);
-            return wrong("'" + command + "' takes " + count + " argument" + (most == 1 ? "" : "s") +
-                         ", not " + std::to_string(arguments));
-        }
-        return std::nullopt;
-    };
-    auto numbers = [&](std::size_t from, std::vector<double>& values) -> std::optional<Failure> {
-        for (std::size_t i = from; i < words.size(); ++i) {
-            double value = 0;
-            if (!parseNumber(words[i], value)) {
-                return wrong("'" + words[i] + "' is not a number");
-            }
-            values.push_back(value);
-        }
-        return std::nullopt;
-    };
-    static const std::vector<std::string> setupCommands{"screen", "settings", "clock", "store"};
-    static const std::vector<std::string> playCommands{
-        "frames",     "wait",       "tap",  "down",  "move",     "up",   "tilt",      "key",
-        "background", "foreground", "seed", "place", "velocity", "dump", "screenshot"};
-    bool isSetup =
-        std::find(setupCommands.begin(), setupCommands.end(), command) != setupCommands.end();
-    bool isPlay =
-        std::find(playCommands.begin(), playCommands.end(), command) != playCommands.end();
-    if (!isSetup && !isPlay && command != "launch") {
-        return wrong("unknown command '" + command + "'");
+ScriptOutcome ScenarioDriver::execute(const std::vector<std::string_view>& words) {
+    const std::vector<Command>& table = commands();
+    auto command = std::find_if(table.begin(), table.end(),
+                                [&](const Command& c) { return c.name == words[0]; });
+    if (command == table.end()) {
+        return ScriptFailure{2, "unknown command " + quoted(words[0])};
     }
-    if (isSetup && backend_ != nullptr) {
-        return wrong("'" + command + "' is only allowed before launch");
+    const std::string name = quoted(command->name);
+    if (command->phase == Phase::Setup && backend_ != nullptr) {
+        return ScriptFailure{2, name + " is only allowed before launch"};
     }
-    if (isPlay && backend_ == nullptr) {
-        return wrong("'" + command + "' is only allowed after launch");
+    if (command->phase == Phase::Play && backend_ == nullptr) {
+        return ScriptFailure{2, name + " is only allowed after launch"};
     }
-
-    if (command == "launch") {
-        if (auto bad = expect(0, 0)) {
-            return bad;
-        }
-        if (backend_ != nullptr) {
-            return wrong("the game is already launched");
-        }
-        return launch();
+    if (command->phase == Phase::Launch && backend_ != nullptr) {
+        return ScriptFailure{2, "the game is already launched"};
     }
-    if (command == "screen") {
-        std::vector<double> size;
-        if (auto bad = expect(2, 2)) {
-            return bad;
-        }
-        if (auto bad = numbers(1, size)) {
-            return bad;
-        }
-        if (size[0] < 1 || size[1] < 1 || size[0] > 8192 || size[1] > 8192 ||
-            size[0] != std::floor(size[0]) || size[1] != std::floor(size[1])) {
-            return wrong("the screen is whole pixels from 1 to 8192 each way");
-        }
-        screen_ = {static_cast<float>(size[0]), static_cast<float>(size[1])};
-        return std::nullopt;
-    }
-    if (command == "settings") {
-        if (auto bad = expect(1, 1)) {
-            return bad;
-        }
-        settingsPath_ = words[1];
-        return std::nullopt;
-    }
-    if (command == "clock") {
-        long long seconds = 0;
-        if (auto bad = expect(1, 1)) {
-            return bad;
-        }
-        if (!parseInteger(words[1], seconds)) {
-            return wrong("'" + words[1] + "' is not a whole number of seconds");
-        }
-        clock_ = seconds;
-        return std::nullopt;
-    }
-    if (command == "store") {
-        if (auto bad = expect(3, 3)) {
-            return bad;
-        }
-        const std::string& type = words[1];
-        const std::string& value = words[3];
-        long long integer = 0;
-        double real = 0;
-        if (type == "int") {
-            if (!parseInteger(value, integer) || integer < INT_MIN || integer > INT_MAX) {
-                return wrong("'" + value + "' is not an int");
-            }
-        } else if (type == "bool") {
-            if (value != "true" && value != "false") {
-                return wrong("a bool is true or false, not '" + value + "'");
-            }
-        } else if (type == "float") {
-            if (!parseNumber(value, real)) {
-                return wrong("'" + value + "' is not a number");
-            }
-        } else {
-            return wrong("the type is int, bool or float, not '" + type + "'");
-        }
-        stored_.push_back({type, words[2], value});
-        return std::nullopt;
-    }
-
-    engine::HeadlessBackend& device = *backend_;
-    if (command == "frames" || command == "wait") {
-        if (auto bad = expect(1, 1)) {
-            return bad;
-        }
-        long long count = 0;
-        if (command == "frames") {
-            if (!parseInteger(words[1], count) || count < 0) {
-                return wrong("'" + words[1] + "' is not a count of frames");
-            }
-        } else {
-            double seconds = 0;
-            if (!parseNumber(words[1], seconds) || seconds < 0) {
-                return wrong("'" + words[1] + "' is not a number of seconds");
-            }
-            count = std::llround(seconds * 60);
-        }
-        device.runFrames(static_cast<long>(count));
-        return std::nullopt;
-    }
-    if (command == "tap" || command == "down" || command == "move" || command == "up") {
-        std::vector<double> at;
-        if (auto bad = expect(2, 2)) {
-            return bad;
-        }
-        if (auto bad = numbers(1, at)) {
-            return bad;
-        }
-        engine::Vec2 point{static_cast<float>(at[0]), static_cast<float>(at[1])};
-        if (command == "tap") {
-            device.tap(point);
-        } else if (command == "down") {
-            device.touchDown(point);
-        } else if (command == "move") {
-            device.touchMove(point);
-        } else {
-            device.touchUp(point);
-        }
-        return std::nullopt;
-    }
-    if (command == "tilt") {
-        std::vector<double> axes;
-        if (auto bad = expect(1, 3)) {
-            return bad;
-        }
-        if (auto bad = numbers(1, axes)) {
-            return bad;
-        }
-        axes.resize(3, 0.0);
-        device.tilt({axes[0], axes[1], axes[2], 0});
-        return std::nullopt;
-    }
-    if (command == "key") {
-        if (auto bad = expect(0, 1)) {
-            return bad;
-        }
-        engine::KeyCode key = engine::KeyCode::Back;
-        if (arguments == 1 && !engine::keyFromName(words[1], key)) {
-            return wrong("'" + words[1] + "' is not a key name");
-        }
-        device.key(key);
-        return std::nullopt;
-    }
-    if (command == "background" || command == "foreground") {
-        if (auto bad = expect(0, 0)) {
-            return bad;
-        }
-        if (command == "background") {
-            device.enterBackground();
-        } else {
-            device.enterForeground();
-        }
-        return std::nullopt;
-    }
-    if (command == "seed") {
-        long long seed = 0;
-        if (auto bad = expect(1, 1)) {
-            return bad;
-        }
-        if (!parseInteger(words[1], seed)) {
-            return wrong("'" + words[1] + "' is not a whole number");
-        }
-        srand48(static_cast<long>(seed));
-        return std::nullopt;
-    }
-    if (command == "place" || command == "velocity") {
-        std::vector<double> xy;
-        if (auto bad = expect(3, 3)) {
-            return bad;
-        }
-        if (auto bad = numbers(2, xy)) {
-            return bad;
-        }
-        engine::Node* node = nullptr;
-        if (auto bad = select(words[1], node)) {
-            return bad;
-        }
-        engine::Vec2 value{static_cast<float>(xy[0]), static_cast<float>(xy[1])};
-        if (command == "place") {
-            node->setPosition(value);
-        } else if (node->getPhysicsBody() == nullptr) {
-            return wrong("'" + words[1] + "' has no physics body");
-        } else {
-            node->getPhysicsBody()->setVelocity(value);
-        }
-        return std::nullopt;
-    }
-    if (command == "dump") {
-        if (auto bad = expect(0, 0)) {
-            return bad;
-        }
-        dump();
-        return std::nullopt;
-    }
-    // screenshot
-    if (auto bad = expect(1, 1)) {
+    ScriptArguments arguments;
+    if (ScriptOutcome bad = readArguments(command->arguments, words, arguments)) {
         return bad;
     }
-    std::string error;
-    if (!device.screenshot(words[1], error)) {
-        return Failure{1, error};
-    }
-    return std::nullopt;
+    return command->run(*this, arguments);
 }
 
-std::optional<ScenarioDriver::Failure> ScenarioDriver::launch() {
+ScriptOutcome ScenarioDriver::launch() {
     std::optional<std::string> path = settingsPath_ ? settingsPath_ : defaultSettings_;
-    if (path && !std::filesystem::exists(*path)) {
+    if (path) {
         // The store writes nothing until a value is set; the script asked for the file now.
-        std::ofstream created(*path);
-        created << "{}\n";
-        if (!created) {
-            return Failure{1, "cannot create the settings file " + *path};
+        if (std::string problem = createSettingsFile(*path); !problem.empty()) {
+            return ScriptFailure{1,
+                                 "cannot create the settings file " + *path + " (" + problem + ")"};
         }
     }
     backend_ = std::make_unique<engine::HeadlessBackend>(screen_);
@@ -372,64 +284,26 @@ std::optional<ScenarioDriver::Failure> ScenarioDriver::launch() {
     engine.setSettings(path ? engine::SettingsStore::openFile(*path)
                             : engine::SettingsStore::inMemory());
     engine::SettingsStore& store = engine.settings();
-    for (const StoredValue& value : stored_) {
-        if (value.type == "int") {
-            store.setInt(value.key, static_cast<int>(std::stoll(value.value)));
-        } else if (value.type == "bool") {
-            store.setBool(value.key, value.value == "true");
-        } else {
-            store.setFloat(value.key,
-                           static_cast<float>(std::strtod(value.value.c_str(), nullptr)));
-        }
+    for (const StoredValue& stored : stored_) {
+        std::visit(
+            [&](auto value) {
+                using T = decltype(value);
+                if constexpr (std::is_same_v<T, int>) {
+                    store.setInt(stored.key, value);
+                } else if constexpr (std::is_same_v<T, bool>) {
+                    store.setBool(stored.key, value);
+                } else {
+                    store.setFloat(stored.key, value);
+                }
+            },
+            stored.value);
     }
     if (clock_) {
         engine::Clock::setFixed(static_cast<std::time_t>(*clock_));
     }
     nativeStart(nullptr, nullptr);
     engine::Application::shared()->launch();
-    return std::nullopt;
-}
-
-std::optional<ScenarioDriver::Failure> ScenarioDriver::select(const std::string& selector,
-                                                              engine::Node*& found) {
-    std::string what = selector;
-    long index = 0;
-    if (auto hash = selector.find('#'); hash != std::string::npos) {
-        what = selector.substr(0, hash);
-        long long n = 0;
-        if (!parseInteger(selector.substr(hash + 1), n) || n < 0) {
-            return Failure{2,
-                           "'" + selector + "': the match number after # is a whole number from 0"};
-        }
-        index = static_cast<long>(n);
-    }
-    bool byTag = what.rfind("tag=", 0) == 0;
-    long long tag = 0;
-    if (byTag && !parseInteger(what.substr(4), tag)) {
-        return Failure{2, "'" + selector + "': a tag is a whole number"};
-    }
-    if (what.empty()) {
-        return Failure{2, "'" + selector + "' selects nothing: give a class name or tag=T"};
-    }
-    engine::Scene* top = Engine::instance().getRunningScene();
-    found = nullptr;
-    if (top != nullptr) {
-        long seen = 0;
-        preOrder(top, [&](engine::Node* node) {
-            // A node without a tag (printed as null) matches no tag=T.
-            bool match = byTag ? node->getTag() != engine::Node::kNoTag && node->getTag() == tag
-                               : what == node->className();
-            if (match && seen++ == index) {
-                found = node;
-                return true;
-            }
-            return false;
-        });
-    }
-    if (found == nullptr) {
-        return Failure{2, "'" + selector + "' matches no node"};
-    }
-    return std::nullopt;
+    return {};
 }
 
 void ScenarioDriver::dump() {
@@ -459,7 +333,9 @@ void ScenarioDriver::dump() {
         state["gravity"] = nullptr;
     }
     state["tree"] = top != nullptr ? top->describe() : nlohmann::json(nullptr);
-    out_ << state.dump() << "\n";
+    // Texts the game shows may hold bytes that are not UTF-8 (JSON has no place for them):
+    // each becomes U+FFFD rather than ending the dump.
+    out_ << state.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
     out_.flush();
 }
 

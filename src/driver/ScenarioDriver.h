@@ -1,16 +1,17 @@
 #pragma once
 
+#include "driver/ScriptArguments.h"
 #include "platform/Geometry.h"
 
 #include <iosfwd>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
 class HeadlessBackend;
-class Node;
 } // namespace engine
 
 namespace coopdash {
@@ -19,7 +20,7 @@ namespace coopdash {
 // docs/scenario-driver.md). Standard output carries only what `dump` prints, one JSON object a
 // line. Exit status: 0 when the script ran to its end; 2 for a wrong line (reported as
 // FILE:LINE: reason on standard error, nothing past it run); 1 when something outside the
-// script failed.
+// script failed. The game stays launched between runs, so a second run goes on from the first.
 class ScenarioDriver {
 public:
     // settingsPath: the store to use when the script names none (else a fresh in-memory one).
@@ -33,19 +34,12 @@ public:
     int run(std::istream& script, const std::string& name);
 
 private:
-    struct Failure {
-        int status;
-        std::string reason;
-    };
-    struct StoredValue {
-        std::string type;
-        std::string key;
-        std::string value;
-    };
-    // Runs one line; a failure carries the exit status and the reason.
-    std::optional<Failure> execute(const std::vector<std::string>& words);
-    std::optional<Failure> launch();
-    std::optional<Failure> select(const std::string& selector, engine::Node*& found);
+    struct Command;
+
+    static const std::vector<Command>& commands();
+    // Runs one line of words; a failure carries the exit status and the reason.
+    ScriptOutcome execute(const std::vector<std::string_view>& words);
+    ScriptOutcome launch();
     void dump();
 
     std::ostream& out_;

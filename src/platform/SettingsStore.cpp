@@ -7,6 +7,7 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -25,6 +26,10 @@ namespace fs = std::filesystem;
 
 // Doubles of this magnitude and up round to infinity as floats (FLT_MAX plus half its last place).
 constexpr double floatOverflow = 0x1.ffffffp127;
+
+// Containers within containers, the file's own object being the first. Settings are flat; a
+// file nested deeper is no settings file, and printing it would recurse that deep.
+constexpr int kMaxDepth = 64;
 
 std::string osError(int error) {
     return std::strerror(error);
@@ -57,14 +62,9 @@ bool isValidUtf8(const std::string& text) {
     }
 }
 
-bool exists(const std::string& path) {
-    struct stat info {};
-    return ::lstat(path.c_str(), &info) == 0 || errno != ENOENT;
-}
-
-// `path`.corrupt-YYYYMMDD-HHMMSS in local time, with -2, -3... if that is taken; empty if every
-// candidate is taken.
-std::string asideName(const std::string& path) {
+// `path`.corrupt-YYYYMMDD-HHMMSS in local time, with -2, -3... if that is taken. Empty when
+// no free name is found, with the reason in `why`.
+std::string asideName(const std::string& path, std::string& why) {
     std::time_t now = std::time(nullptr);
     std::tm local{};
     char stamp[32] = "unknown-time";
@@ -72,16 +72,52 @@ std::string asideName(const std::string& path) {
         std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
     }
     const std::string base = path + ".corrupt-" + stamp;
-    if (!exists(base)) {
-        return base;
-    }
-    for (int suffix = 2; suffix < 1000; ++suffix) {
-        std::string candidate = base + "-" + std::to_string(suffix);
-        if (!exists(candidate)) {
+    for (int suffix = 1; suffix < 1000; ++suffix) {
+        std::string candidate = suffix == 1 ? base : base + "-" + std::to_string(suffix);
+        struct stat info {};
+        if (::lstat(candidate.c_str(), &info) == 0) {
+            continue;
+        }
+        if (errno == ENOENT) {
             return candidate;
         }
+        why = osError(errno);
+        return {};
     }
+    why = "no free name beside it";
     return {};
+}
+
+// A name the store's own writes give their temporary files: `file`.tmp-PID-N.
+bool isTemporaryOf(const std::string& name, const std::string& file, pid_t& writer) {
+    const std::string prefix = file + ".tmp-";
+    if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) {
+        return false;
+    }
+    const char* first = name.data() + prefix.size();
+    const char* last = name.data() + name.size();
+    long long pid = 0;
+    unsigned long long count = 0;
+    auto [dash, pidError] = std::from_chars(first, last, pid);
+    if (pidError != std::errc() || dash == first || *first == '-' || dash == last || *dash != '-' ||
+        pid <= 0 || pid > INT_MAX) {
+        return false;
+    }
+    auto [end, countError] = std::from_chars(dash + 1, last, count);
+    if (countError != std::errc() || end == dash + 1 || end != last) {
+        return false;
+    }
+    writer = static_cast<pid_t>(pid);
+    return true;
+}
+
+// True unless the process is known to be gone. A write finishes before its store returns, so
+// a file of this process is left over from an earlier one that had the same id.
+bool isWriting(pid_t writer) {
+    if (writer == ::getpid()) {
+        return false;
+    }
+    return ::kill(writer, 0) == 0 || errno != ESRCH;
 }
 
 bool writeAll(int fd, const std::string& text) {
@@ -130,6 +166,9 @@ std::unique_ptr<SettingsStore> SettingsStore::openFile(const std::string& path) 
     } catch (const std::exception& error) {
         store->values_ = nlohmann::json::object();
         warn("cannot read " + path + " (" + error.what() + "); using defaults");
+    }
+    if (store->saves_) {
+        store->removeStaleTemporaries();
     }
     return store;
 }
@@ -192,10 +231,25 @@ void SettingsStore::load() {
     ::close(fd);
 
     nlohmann::json parsed;
+    bool tooDeep = false;
+    // Containers past the limit are dropped as they start, so none is ever built.
+    auto limitDepth = [&](int depth, nlohmann::json::parse_event_t event, nlohmann::json&) {
+        bool opens = event == nlohmann::json::parse_event_t::object_start ||
+                     event == nlohmann::json::parse_event_t::array_start;
+        if (opens && depth >= kMaxDepth) {
+            tooDeep = true;
+            return false;
+        }
+        return true;
+    };
     try {
-        parsed = nlohmann::json::parse(text);
+        parsed = nlohmann::json::parse(text, limitDepth);
     } catch (const nlohmann::json::exception& error) {
         moveAside(std::string("is not valid JSON (") + error.what() + ")");
+        return;
+    }
+    if (tooDeep) {
+        moveAside("is nested deeper than " + std::to_string(kMaxDepth) + " levels");
         return;
     }
     if (!parsed.is_object()) {
@@ -206,14 +260,35 @@ void SettingsStore::load() {
 }
 
 void SettingsStore::moveAside(const std::string& problem) {
-    const std::string aside = asideName(path_);
+    std::string why;
+    const std::string aside = asideName(path_, why);
     if (!aside.empty() && std::rename(path_.c_str(), aside.c_str()) == 0) {
         warn(path_ + " " + problem + "; moved it to " + aside + " and using defaults");
         return;
     }
-    const std::string why = aside.empty() ? "no free name beside it" : osError(errno);
+    if (!aside.empty()) {
+        why = osError(errno);
+    }
     warn(path_ + " " + problem + ", and it could not be moved aside (" + why +
          "); using defaults, and the first setting changed will replace the file");
+}
+
+void SettingsStore::removeStaleTemporaries() const {
+    const fs::path file(path_);
+    const fs::path folder = file.parent_path().empty() ? fs::path(".") : file.parent_path();
+    const std::string name = file.filename().string();
+    std::error_code error;
+    for (fs::directory_iterator entry(folder, error), end; !error && entry != end;
+         entry.increment(error)) {
+        pid_t writer = 0;
+        const fs::path& found = entry->path();
+        struct stat info {};
+        if (isTemporaryOf(found.filename().string(), name, writer) && !isWriting(writer) &&
+            ::lstat(found.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+            ::unlink(found.c_str()) == 0) {
+            Log::debug("settings", "removed " + found.string() + ", left by an interrupted save");
+        }
+    }
 }
 
 int SettingsStore::getInt(const std::string& key, int defaultValue) const {
@@ -308,8 +383,24 @@ void SettingsStore::save() {
          "; changes are kept only until the game exits");
 }
 
+// One key a line, each value compact: as readable as an indented dump for flat settings, and
+// never more than a few bytes a key beyond the values themselves, however they nest.
+std::string SettingsStore::fileText() const {
+    std::string text = "{";
+    const char* separator = "\n    ";
+    for (const auto& [key, value] : values_.items()) {
+        text += separator;
+        text += nlohmann::json(key).dump();
+        text += ": ";
+        text += value.dump();
+        separator = ",\n    ";
+    }
+    text += values_.empty() ? "}\n" : "\n}\n";
+    return text;
+}
+
 bool SettingsStore::writeFile(std::string& failure) const {
-    const std::string text = values_.dump(4) + "\n";
+    const std::string text = fileText();
 
     const fs::path folder = fs::path(path_).parent_path();
     if (!folder.empty()) {

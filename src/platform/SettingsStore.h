@@ -14,7 +14,9 @@ namespace engine {
 // Problems go to Log::warn; failed saves are reported once per store. For one thread only.
 class SettingsStore {
 public:
-    // Reads `path` (used as given) if it exists; creates nothing until the first set.
+    // Reads `path` (used as given) if it exists; creates nothing until the first set. Removes
+    // the temporary files beside it that interrupted saves of this store's kind left behind.
+    // A file nested deeper than 64 levels is as unreadable as a broken one.
     static std::unique_ptr<SettingsStore> openFile(const std::string& path);
     // An empty store that is never written anywhere.
     static std::unique_ptr<SettingsStore> inMemory();
@@ -55,6 +57,8 @@ private:
     void moveAside(const std::string& problem);
     void store(const std::string& key, nlohmann::json value);
     void save();
+    void removeStaleTemporaries() const;
+    std::string fileText() const;
     bool writeFile(std::string& failure) const;
 
     std::string path_;

@@ -274,6 +274,12 @@ TEST_F(BitmapLabelTest, ParserReportsEachBrokenFileInOneWarningAndKeepsWhatItCan
          1, "outside its page"},
         {"second glyph for an id", kHead + kGlyph + kGlyph, 1, "a second char 48"},
         {"second page 0", kHead + "page id=0 file=\"q.png\"\n" + kGlyph, 1, "a second page 0"},
+        {"page above its folder", kHead + "page id=1 file=\"../../etc/passwd\"\n" + kGlyph, 1,
+         "page file '../../etc/passwd' is outside the font's folder"},
+        {"page by absolute path",
+         kHead + "page id=1 file=\"/etc/passwd\"\n" + kGlyph +
+             "char id=49 x=0 y=0 width=1 height=1 xadvance=1 page=1\n",
+         1, "'/etc/passwd' is outside the font's folder (and 1 more)"},
         {"broken kerning", kHead + kGlyph + "kerning first=48 second=49\n", 1,
          "kerning without amount"},
         {"unknown line", kHead + kGlyph + "glyph id=3\n", 1, "unknown line kind 'glyph'"},

@@ -15,6 +15,7 @@
 #include <limits>
 #include <optional>
 #include <sstream>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -253,6 +254,58 @@ TEST_F(SettingsStoreWrite, UnwritableFolderWarnsOnceAndKeepsValues) {
     EXPECT_EQ(warnings().size(), 1u);
 }
 
+TEST_F(SettingsStoreWrite, WritesOneKeyALineWithEachValueCompact) {
+    // 500 arrays nested 62 deep: 64 levels with the file's object and "x", as deep as is read.
+    const std::string nested = std::string(62, '[') + std::string(62, ']');
+    std::string list = nested;
+    for (int i = 1; i < 500; ++i) {
+        list += "," + nested;
+    }
+    const std::string old = R"({"x":[)" + list + "]}";
+    writeFile(file(), old);
+    auto store = SettingsStore::openFile(file());
+    ASSERT_TRUE(warnings().empty()) << warnings()[0];
+    store->setInt("lives", 2);
+
+    const std::string saved = readFile(file());
+    EXPECT_EQ(saved, "{\n    \"lives\": 2,\n    \"x\": [" + list + "]\n}\n")
+        << "an indented dump would write " << json::parse(old).dump(4).size() << " bytes";
+    EXPECT_EQ(SettingsStore::openFile(file())->values(), json::parse(saved));
+}
+
+TEST_F(SettingsStoreWrite, RemovesTheTemporariesOfInterruptedSavesOnly) {
+    // A process that has ended: its unfinished temporary can never be renamed.
+    pid_t ended = ::fork();
+    if (ended == 0) {
+        ::_exit(0);
+    }
+    ASSERT_GT(ended, 0);
+    ::waitpid(ended, nullptr, 0);
+    const std::string dead = std::to_string(ended);
+    const std::string self = std::to_string(::getpid());
+    const std::string parent = std::to_string(::getppid()); // running: may be mid-save
+    writeFile(file(), R"({"lives": 3})");
+    for (const std::string& name : std::vector<std::string>{
+             "settings.json.tmp-" + dead + "-1", "settings.json.tmp-" + self + "-12",
+             "settings.json.tmp-" + parent + "-3", "settings.json.tmp-" + dead + "-x",
+             "settings.json.tmp-" + dead, "other.json.tmp-" + dead + "-1",
+             "settings.json.corrupt-20240101-000000"}) {
+        writeFile(folder_ / name, "{}");
+    }
+    fs::create_directories(folder_ / ("settings.json.tmp-" + dead + "-2"));
+
+    auto store = SettingsStore::openFile(file());
+    EXPECT_EQ(store->getInt("lives", 0), 3);
+    std::vector<std::string> kept{
+        "other.json.tmp-" + dead + "-1",         "settings.json",
+        "settings.json.corrupt-20240101-000000", "settings.json.tmp-" + dead,
+        "settings.json.tmp-" + dead + "-2",      "settings.json.tmp-" + dead + "-x",
+        "settings.json.tmp-" + parent + "-3"};
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(entries(folder_), kept);
+    EXPECT_TRUE(warnings().empty());
+}
+
 struct CorruptCase {
     const char* name;
     std::string bytes;
@@ -288,13 +341,18 @@ TEST_P(SettingsStoreCorruptFile, IsMovedAsideIntactAndDefaultsAreUsed) {
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, SettingsStoreCorruptFile,
-    testing::Values(CorruptCase{"Garbage", std::string("\x00\xff\x13garbage", 10),
-                                "not valid JSON"},
-                    CorruptCase{"Truncated", R"({"lives": 3, "muted": tr)", "not valid JSON"},
-                    CorruptCase{"Empty", "", "not valid JSON"},
-                    CorruptCase{"BadUtf8", "{\"name\": \"\xc3\x28\"}", "not valid JSON"},
-                    CorruptCase{"ArrayTopLevel", "[1, 2, 3]\n", "array"},
-                    CorruptCase{"NumberTopLevel", "42", "number"}),
+    testing::Values(
+        CorruptCase{"Garbage", std::string("\x00\xff\x13garbage", 10), "not valid JSON"},
+        CorruptCase{"Truncated", R"({"lives": 3, "muted": tr)", "not valid JSON"},
+        CorruptCase{"Empty", "", "not valid JSON"},
+        CorruptCase{"BadUtf8", "{\"name\": \"\xc3\x28\"}", "not valid JSON"},
+        CorruptCase{"ArrayTopLevel", "[1, 2, 3]\n", "array"},
+        CorruptCase{"JustTooDeep", R"({"x": )" + std::string(64, '[') + std::string(64, ']') + "}",
+                    "nested deeper than 64 levels"},
+        CorruptCase{"FarTooDeep",
+                    R"({"x": )" + std::string(100000, '[') + std::string(100000, ']') + "}",
+                    "nested deeper than 64 levels"},
+        CorruptCase{"NumberTopLevel", "42", "number"}),
     [](const testing::TestParamInfo<CorruptCase>& test) { return test.param.name; });
 
 TEST_F(SettingsStoreRecovery, EarlierCorruptCopiesAreNeverOverwritten) {
@@ -311,6 +369,17 @@ TEST_F(SettingsStoreRecovery, EarlierCorruptCopiesAreNeverOverwritten) {
     std::sort(kept.begin(), kept.end());
     EXPECT_EQ(kept, (std::vector<std::string>{"first broken", "second broken"}));
     EXPECT_EQ(warnings().size(), 2u);
+}
+
+TEST_F(SettingsStoreRecovery, AFileThatCannotBeMovedAsideSaysWhy) {
+    // Room for the file's own name, none for the longer one beside it.
+    const std::string path = file(std::string(240, 's'));
+    writeFile(path, "broken");
+    auto store = SettingsStore::openFile(path);
+    ASSERT_EQ(warnings().size(), 1u);
+    EXPECT_TRUE(mentions(warnings()[0], "could not be moved aside (File name too long)"))
+        << warnings()[0];
+    EXPECT_EQ(readFile(path), "broken");
 }
 
 TEST_F(SettingsStoreRecovery, PathNamingAFolderIsLeftAlone) {

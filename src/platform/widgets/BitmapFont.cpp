@@ -41,6 +41,21 @@ std::string codeName(char32_t code) {
     return hex;
 }
 
+// Page files are named relative to the font's folder and may not leave it: no absolute path
+// and no "..", so a font can only show pictures that sit beside it.
+bool isInsideFolder(std::string_view file) {
+    std::filesystem::path path{std::string(file)};
+    if (path.has_root_path()) {
+        return false;
+    }
+    for (const std::filesystem::path& part : path) {
+        if (part == "..") {
+            return false;
+        }
+    }
+    return true;
+}
+
 struct Field {
     std::string_view key;
     std::string_view value;
@@ -261,6 +276,9 @@ std::shared_ptr<BitmapFont> BitmapFont::parse(const std::string& name, std::stri
                 problems.add(lineNumber, reason);
             } else if (file == nullptr || file->value.empty()) {
                 problems.add(lineNumber, "page without file");
+            } else if (!isInsideFolder(file->value)) {
+                problems.add(lineNumber, "page file '" + printable(file->value) +
+                                             "' is outside the font's folder");
             } else if (static_cast<std::size_t>(id) < pages.size() && !pages[id].empty()) {
                 problems.add(lineNumber, "a second page " + std::to_string(id));
             } else {

@@ -32,9 +32,10 @@ public:
         int page = 0;
     };
 
-    // Reads the font file of that asset name (page pictures are named relative to it), and
-    // checks that its page pictures exist. Warns once about each fault found; null when the
-    // font cannot be used at all.
+    // Reads the font file of that asset name and checks that its page pictures exist. Pages
+    // are named relative to the font's folder and must lie inside it (a page outside is a
+    // fault of the font). Warns once about each fault found; null when the font cannot be
+    // used at all.
     static std::shared_ptr<BitmapFont> load(const std::string& name);
     // Reads a font from the text of a .fnt file; name is the file's asset name. Checks the text
     // only, not the page pictures.
