@@ -6,8 +6,9 @@
 
 namespace engine {
 
-// A button inside a Menu: pressed while a touch that began on it stays on it, activated when
-// that touch ends on it. Activation calls the item's handler with the item as sender.
+// A button inside a Menu: pressed while the menu's claimed touch is on it (the press follows a
+// sliding touch from item to item, see Menu), activated when that touch ends on it. Activation
+// calls the item's handler with the item as sender.
 class MenuItem : public Node {
 public:
     using Handler = std::function<void(Ref* sender)>;
