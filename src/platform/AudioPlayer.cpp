@@ -11,16 +11,27 @@
 namespace engine {
 
 namespace {
-// The silent driver takes a buffer's time to start and to stop: keep its buffer short.
+constexpr int kFrequency = 22050;
+// SDL's silent driver waits two buffers' time when it closes: a short buffer keeps that at
+// about 2 ms without waking its thread more than once a millisecond.
+constexpr int kSilentSamples = 32;
+constexpr int kDeviceSamples = 1024;
+
 bool openMixer(bool silent) {
-    return Mix_OpenAudio(22050, AUDIO_S16SYS, 2, silent ? 128 : 1024) == 0;
+    return Mix_OpenAudio(kFrequency, AUDIO_S16SYS, 2, silent ? kSilentSamples : kDeviceSamples) ==
+           0;
 }
 
+// driver: SDL's choice when null. A named driver overrides SDL_AUDIODRIVER, which otherwise
+// wins over a hint, for this start only.
 bool startSubsystem(const char* driver) {
-    if (driver != nullptr) {
-        SDL_SetHint(SDL_HINT_AUDIODRIVER, driver);
+    if (driver == nullptr) {
+        return SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
     }
-    return SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, driver, SDL_HINT_OVERRIDE);
+    bool started = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+    return started;
 }
 } // namespace
 
@@ -29,19 +40,32 @@ std::unique_ptr<AudioPlayer> AudioPlayer::recorderOnly() {
 }
 
 std::unique_ptr<AudioPlayer> AudioPlayer::open(bool silent) {
-    auto player = std::unique_ptr<AudioPlayer>(new AudioPlayer());
+    auto player = recorderOnly();
+    player->openDevice(silent);
+    return player;
+}
+
+void AudioPlayer::openDevice(bool silent) {
+    if (ownsSubsystem_) {
+        return;
+    }
+    bool started = false;
     bool opened = false;
     std::string failure;
     if (!silent) {
-        opened = startSubsystem(nullptr) && openMixer(false);
+        started = startSubsystem(nullptr);
+        opened = started && openMixer(false);
         if (!opened) {
             failure = SDL_GetError();
-            Mix_CloseAudio();
-            SDL_QuitSubSystem(SDL_INIT_AUDIO);
         }
     }
     if (!opened) {
-        opened = startSubsystem("dummy") && openMixer(true);
+        // Only one driver runs at a time: the one that failed makes way for the silent one.
+        if (started) {
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        }
+        started = startSubsystem("dummy");
+        opened = started && openMixer(true);
         if (!silent) {
             Log::warn("no audio device (" + failure + "); the game runs without sound");
         }
@@ -49,16 +73,18 @@ std::unique_ptr<AudioPlayer> AudioPlayer::open(bool silent) {
     if (!opened) {
         Log::warn(std::string("cannot start audio at all (") + SDL_GetError() +
                   "); sound effects are only recorded");
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return player;
+        if (started) {
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        }
+        return;
     }
-    player->mixerOpen_ = true;
-    player->ownsSubsystem_ = true;
+    mixerOpen_ = true;
+    ownsSubsystem_ = true;
     const char* driver = SDL_GetCurrentAudioDriver();
-    player->device_ = driver != nullptr ? driver : "";
+    device_ = driver != nullptr ? driver : "";
     Mix_AllocateChannels(16);
-    Log::debug("audio", "audio device opened: " + player->device_);
-    return player;
+    Mix_Volume(-1, static_cast<int>(std::lround(volume_ * MIX_MAX_VOLUME)));
+    Log::debug("audio", "audio device opened: " + device_);
 }
 
 AudioPlayer::~AudioPlayer() {
@@ -81,6 +107,9 @@ Mix_Chunk* AudioPlayer::chunk(const std::string& name) {
     if (found != chunks_.end()) {
         return found->second;
     }
+    // SDL's default plays a WAV file that is cut short up to where it stops and says nothing;
+    // strict makes it fail to load, so it is reported like a missing one.
+    SDL_SetHint(SDL_HINT_WAVE_TRUNCATION, "strict");
     Mix_Chunk* loaded = Mix_LoadWAV(Assets::resolve(name).c_str());
     if (loaded == nullptr) {
         Log::warn("cannot load sound " + name + ": " + Mix_GetError() + "; it stays silent");

@@ -13,12 +13,17 @@ namespace engine {
 // (0 to 1). Every effect the game asks for is recorded, whether it could be heard or not.
 class AudioPlayer {
 public:
-    // Opens the audio device. Where there is none, falls back to SDL's silent driver (with one
-    // warning) so that effects still load and are recorded. silent: go straight to the silent
-    // driver, without a warning (headless runs).
+    // A player with its device opened at once (see openDevice).
     static std::unique_ptr<AudioPlayer> open(bool silent);
-    // Records only; touches no audio system at all.
+    // Records only, touching no audio system, until openDevice is called.
     static std::unique_ptr<AudioPlayer> recorderOnly();
+
+    // Opens the audio device, keeping the volume and the record. Where there is none, falls
+    // back to SDL's silent driver (with one warning) so that effects still load and are
+    // recorded. silent: go straight to the silent driver, without a warning (headless runs).
+    // Does nothing once a device is open. Where no device opens, switching drivers can take
+    // SDL up to 100 ms: the window calls this once its first frame shows.
+    void openDevice(bool silent);
     ~AudioPlayer();
     AudioPlayer(const AudioPlayer&) = delete;
     AudioPlayer& operator=(const AudioPlayer&) = delete;

@@ -20,6 +20,16 @@ void Renderer::setViewport(Vec2 visibleOrigin, Size visibleSize, float pixelsPer
     current_.size = visibleSize;
     current_.scale = pixelsPerPoint;
     current_.offset = pixelOffset;
+    // Edges rounded to the nearest pixel: a pixel more than half inside the area belongs to it.
+    // SDL keeps this clip for the screen alone: a render target bound later draws unclipped,
+    // and the clip comes back with the screen.
+    auto left = std::lround(pixelOffset.x);
+    auto top = std::lround(pixelOffset.y);
+    auto right = std::lround(pixelOffset.x + visibleSize.width * pixelsPerPoint);
+    auto bottom = std::lround(pixelOffset.y + visibleSize.height * pixelsPerPoint);
+    SDL_Rect clip{static_cast<int>(left), static_cast<int>(top), static_cast<int>(right - left),
+                  static_cast<int>(bottom - top)};
+    SDL_RenderSetClipRect(renderer_, &clip);
 }
 
 void Renderer::toPixels(Rect points, float& x, float& y, float& w, float& h) const {

@@ -27,7 +27,8 @@ public:
     SDL_Renderer* sdl() const { return renderer_; }
 
     // The visible area (points) and where it lands on the output (pixels per point, and the
-    // pixel offset of its top-left corner: the letterbox).
+    // pixel offset of its top-left corner: the letterbox). Drawing is clipped to that area, as a
+    // phone's screen edge cuts pictures off, so the bars around it stay as clear() left them.
     void setViewport(Vec2 visibleOrigin, Size visibleSize, float pixelsPerPoint, Vec2 pixelOffset);
     float pixelsPerPoint() const { return current_.scale; }
 

@@ -1,37 +1,40 @@
 #!/bin/sh
 # The real game in a real window on a virtual display: click the start button with xdotool and
-# check from a screenshot that the level-select scene shows.
+# check from screenshots that the level-select scene shows; resize the window wide and tall and
+# check that the letterbox bars stay black while the game's screen shows; with a window manager
+# (openbox), check that F11 fills the display with the game centred.
 #   window_test.sh COOPDASH_BINARY
 set -eu
 game="$1"
+here="$(cd "$(dirname "$0")" && pwd)"
 work="$(mktemp -d)"
-xvfb_pid=""
 game_pid=""
+wm_pid=""
 finish() {
 	[ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null || true
+	[ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null || true
 	[ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
 	rm -rf "$work"
 }
+. "$here/../../tools/virtual-display.sh"
 trap finish EXIT
 
-for tool in Xvfb xdotool import compare convert; do
+for tool in Xvfb xdotool import compare convert identify; do
 	command -v "$tool" >/dev/null || { echo "missing $tool (tools/install-deps.sh test installs it)"; exit 1; }
 done
+start_virtual_display 1024x1024x24 || exit 1
 
-# A display number nobody uses.
-display=77
-while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do
-	display=$((display + 1))
-done
-Xvfb ":$display" -screen 0 1024x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-export DISPLAY=":$display"
-tries=0
-until xdotool getdisplaygeometry >/dev/null 2>&1; do
-	tries=$((tries + 1))
-	[ $tries -lt 100 ] || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
-	sleep 0.1
-done
+# Full screen on X11 is the window manager's to grant.
+if command -v openbox >/dev/null; then
+	openbox --sm-disable >"$work/openbox.log" 2>&1 &
+	wm_pid=$!
+	tries=0
+	until xdotool get_num_desktops >/dev/null 2>&1; do
+		tries=$((tries + 1))
+		[ $tries -lt 100 ] || { echo "openbox did not start"; cat "$work/openbox.log"; exit 1; }
+		sleep 0.1
+	done
+fi
 
 # The software renderer: the same pixels as the headless one, and no GL driver.
 export SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy
@@ -60,11 +63,8 @@ SCRIPT
 	exit 1
 }
 
-shot() {
-	import -window root "$work/screen.png"
-	# Where the window's picture lies on the screen (it opens centred).
-	eval "$(xdotool getwindowgeometry --shell "$window")"
-	convert "$work/screen.png" -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$work/$1.png"
+shot() { # the window's picture, as $work/$1.png
+	import -window "$window" "$work/$1.png"
 }
 distance() {
 	compare -metric RMSE "$1" "$2" null: 2>&1 | sed 's/.*(\(.*\))/\1/'
@@ -98,6 +98,91 @@ until_shows select welcome || {
 	echo "after the click the window does not show the level-select scene"
 	exit 1
 }
+
+max_of() { # the brightest channel value in a part (WxH+X+Y) of picture $1; 0 is black
+	convert "$1" -crop "$2" +repage -format '%[max]' info:
+}
+# Does picture $1 show the 272 × 480 screen letterboxed in it: every pixel of the bars black
+# (their one pixel next to the screen is left out, for the rounding of its edges), and the
+# screen itself lit? Says how in $seen.
+letterboxed() {
+	eval "$(identify -format 'w=%w h=%h' "$1")"
+	eval "$(awk -v w="$w" -v h="$h" 'BEGIN {
+		s = w / 272 < h / 480 ? w / 272 : h / 480
+		printf "gw=%d gh=%d\n", 272 * s + 0.5, 480 * s + 0.5
+	}')"
+	gx=$(((w - gw) / 2))
+	gy=$(((h - gh) / 2))
+	bars=""
+	if [ $gx -gt 1 ]; then
+		bars="$((gx - 1))x$h+0+0 $((w - gx - gw - 1))x$h+$((gx + gw + 1))+0"
+	fi
+	if [ $gy -gt 1 ]; then
+		bars="$bars ${w}x$((gy - 1))+0+0 ${w}x$((h - gy - gh - 1))+0+$((gy + gh + 1))"
+	fi
+	seen="${w}x$h has no bars"
+	[ -n "$bars" ] || return 1
+	for bar in $bars; do
+		lit="$(max_of "$1" "$bar")"
+		seen="${w}x$h: the bar $bar is not black"
+		[ "$lit" = 0 ] || return 1
+	done
+	mean="$(convert "$1" -crop "${gw}x$gh+$gx+$gy" +repage -format '%[fx:mean]' info:)"
+	seen="${w}x$h: the screen ${gw}x$gh+$gx+$gy is dark"
+	awk -v m="$mean" 'BEGIN { exit !(m > 0.2) }' || return 1
+	seen="${w}x$h: the screen ${gw}x$gh+$gx+$gy shows, the bars are black"
+}
+
+# Waits (up to 10 s) until picture $1 of the window (of the root window with a third argument)
+# is $2 pixels large and letterboxed.
+until_letterboxed() {
+	for _ in $(seq 20); do
+		if [ $# -gt 2 ]; then
+			import -window root "$work/$1.png"
+		else
+			shot "$1"
+		fi
+		seen="the picture is not $2 pixels large"
+		if [ "$(identify -format '%wx%h' "$work/$1.png")" = "$2" ] && letterboxed "$work/$1.png"; then
+			echo "  $seen"
+			return 0
+		fi
+		sleep 0.5
+	done
+	echo "  $seen"
+	return 1
+}
+
+# The level select's background is larger than the screen on every side: it must stop at the
+# screen's edge.
+xdotool windowmove "$window" 0 0
+for size in 900x500 400x900; do
+	xdotool windowsize "$window" "${size%x*}" "${size#*x}"
+	until_letterboxed "resized" "$size" || {
+		echo "resized to $size, the window does not keep its bars black"
+		exit 1
+	}
+done
+
+if [ -n "$wm_pid" ]; then
+	xdotool key --window "$window" F11
+	display_size="$(xdotool getdisplaygeometry | tr ' ' x)"
+	for _ in $(seq 20); do
+		eval "$(xdotool getwindowgeometry --shell "$window")"
+		[ "${WIDTH}x$HEIGHT" = "$display_size" ] && break
+		sleep 0.5
+	done
+	[ "${WIDTH}x$HEIGHT" = "$display_size" ] || {
+		echo "F11 did not fill the $display_size display (the window is ${WIDTH}x$HEIGHT)"
+		exit 1
+	}
+	until_letterboxed "fullscreen" "$display_size" root || {
+		echo "in full screen the game is not centred with black bars"
+		exit 1
+	}
+else
+	echo "  no window manager (openbox): X11 grants no full screen without one; F11 not checked"
+fi
 
 # Back to the welcome scene, where the back key ends the game. Keys are not heard during the
 # fade in between, so press until the game has ended (a slow machine needs more presses).

@@ -2,6 +2,11 @@
 
 #include "support/EngineFixture.h"
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <unistd.h>
+
 namespace {
 
 class AudioPlayerTest : public EngineTest {};
@@ -19,6 +24,25 @@ TEST_F(AudioPlayerTest, RecordsEveryEffectAskedForAndWarnsOnceAboutAMissingOne) 
     EXPECT_TRUE(audio.takeRecord().empty());
     EXPECT_EQ(warningsContaining("sounds/no-such-sound.wav"), 1);
     EXPECT_EQ(warningsContaining("sounds/whenFly.wav"), 0);
+}
+
+TEST_F(AudioPlayerTest, ASoundFileCutShortIsReportedOnceAndStaysSilent) {
+    const std::filesystem::path folder = std::filesystem::path(testing::TempDir()) /
+                                         ("coopdash-sounds-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder / "sounds");
+    std::ifstream whole(std::string(COOPDASH_SOURCE_ASSETS) + "/sounds/whenFly.wav",
+                        std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(whole)), std::istreambuf_iterator<char>());
+    ASSERT_GT(bytes.size(), 1000u);
+    std::ofstream(folder / "sounds" / "half.wav", std::ios::binary)
+        << bytes.substr(0, bytes.size() / 2);
+    engine::Assets::setRoot(folder.string());
+
+    eng().audio().playEffect("sounds/half.wav");
+    eng().audio().playEffect("sounds/half.wav");
+    EXPECT_EQ(warningsContaining("cannot load sound sounds/half.wav"), 1);
+    EXPECT_EQ(eng().audio().takeRecord().size(), 2u);
+    std::filesystem::remove_all(folder);
 }
 
 TEST_F(AudioPlayerTest, TheEffectVolumeStaysBetweenZeroAndOne) {

@@ -7,6 +7,8 @@
 #include "platform/Log.h"
 #include "platform/Renderer.h"
 #include "platform/View.h"
+#include "platform/backends/DesktopControls.h"
+#include "platform/backends/Letterbox.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -16,24 +18,8 @@
 namespace engine {
 
 namespace {
-constexpr int kMouseTouchId = -1;
-constexpr int kFlapTouchId = -2;
-constexpr double kTiltPerKey = 0.5;      // g while a tilt key is held
-constexpr double kTiltRampPerSecond = 2; // g per second towards the target
-constexpr int kFramesPerTilt = 2;        // 30 accelerometer events a second
-constexpr double kMaxCatchUp = 0.25;     // seconds of frames run after a stall, at most
+constexpr double kMaxCatchUp = 0.25; // seconds of frames run after a stall, at most
 } // namespace
-
-struct WindowBackend::Input {
-    bool left = false;
-    bool right = false;
-    double stick = 0;  // -1..1 from a controller
-    double sensor = 0; // g from a real accelerometer
-    bool hasSensor = false;
-    double tilt = 0; // what the last event said
-    long frame = 0;
-    SDL_Sensor* accelerometer = nullptr;
-};
 
 std::unique_ptr<WindowBackend> WindowBackend::open(const std::string& title, const Options& options,
                                                    std::string& error) {
@@ -64,7 +50,6 @@ std::unique_ptr<WindowBackend> WindowBackend::open(const std::string& title, con
     int height = static_cast<int>(options.design.height) * scale;
 
     auto backend = std::unique_ptr<WindowBackend>(new WindowBackend());
-    backend->input_ = std::make_unique<Input>();
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.fullscreen) {
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -108,30 +93,21 @@ std::unique_ptr<WindowBackend> WindowBackend::open(const std::string& title, con
     engine.setView(
         std::make_unique<View>(title, Size{static_cast<float>(width), static_cast<float>(height)}));
     engine.setRenderer(backend->renderer_.get());
-    engine.setAudio(AudioPlayer::open(false));
-    Log::info("audio device: " + (engine.audio().deviceName().empty()
-                                      ? std::string("none")
-                                      : engine.audio().deviceName()));
+    // The device opens once the first frame shows (run): the picture does not wait for it.
+    engine.setAudio(AudioPlayer::recorderOnly());
 
-    for (int i = 0; i < SDL_NumSensors(); ++i) {
-        if (SDL_SensorGetDeviceType(i) == SDL_SENSOR_ACCEL) {
-            backend->input_->accelerometer = SDL_SensorOpen(i);
-            backend->input_->hasSensor = backend->input_->accelerometer != nullptr;
-            break;
-        }
-    }
+    backend->controls_ = std::make_unique<DesktopControls>();
     return backend;
 }
 
 WindowBackend::~WindowBackend() {
+    // Closing the audio device waits for its buffers to play out: gone from the screen first.
+    if (window_ != nullptr) {
+        SDL_HideWindow(window_);
+    }
     Engine::instance().reset();
     renderer_.reset();
-    if (input_ && input_->accelerometer != nullptr) {
-        SDL_SensorClose(input_->accelerometer);
-    }
-    if (controller_ != nullptr) {
-        SDL_GameControllerClose(controller_);
-    }
+    controls_.reset();
     if (sdlRenderer_ != nullptr) {
         SDL_DestroyRenderer(sdlRenderer_);
     }
@@ -141,74 +117,27 @@ WindowBackend::~WindowBackend() {
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER | SDL_INIT_SENSOR);
 }
 
-void WindowBackend::updateViewport() {
+void WindowBackend::openAudio() {
+    AudioPlayer& audio = Engine::instance().audio();
+    audio.openDevice(false);
+    Log::info("audio device: " +
+              (audio.deviceName().empty() ? std::string("none") : audio.deviceName()));
+}
+
+Letterbox WindowBackend::letterbox() const {
+    int windowW = 0;
+    int windowH = 0;
     int outputW = 0;
     int outputH = 0;
-    SDL_GetRendererOutputSize(sdlRenderer_, &outputW, &outputH);
-    Engine& engine = Engine::instance();
-    Size visible = engine.getVisibleSize();
-    pixelsPerPoint_ = std::min(static_cast<float>(outputW) / visible.width,
-                               static_cast<float>(outputH) / visible.height);
-    offset_ = {(static_cast<float>(outputW) - visible.width * pixelsPerPoint_) / 2,
-               (static_cast<float>(outputH) - visible.height * pixelsPerPoint_) / 2};
-    renderer_->setViewport(engine.getVisibleOrigin(), visible, pixelsPerPoint_, offset_);
-}
-
-Vec2 WindowBackend::windowToPoints(float x, float y) const {
-    // Window coordinates to output pixels (they differ on high-density screens), then points.
-    int windowW = 1;
-    int windowH = 1;
-    int outputW = 1;
-    int outputH = 1;
     SDL_GetWindowSize(window_, &windowW, &windowH);
     SDL_GetRendererOutputSize(sdlRenderer_, &outputW, &outputH);
-    float px = x * static_cast<float>(outputW) / static_cast<float>(std::max(1, windowW));
-    float py = y * static_cast<float>(outputH) / static_cast<float>(std::max(1, windowH));
     Engine& engine = Engine::instance();
-    Vec2 origin = engine.getVisibleOrigin();
-    Size visible = engine.getVisibleSize();
-    return {origin.x + (px - offset_.x) / pixelsPerPoint_,
-            origin.y + visible.height - (py - offset_.y) / pixelsPerPoint_};
-}
-
-void WindowBackend::sendTilt() {
-    Input& in = *input_;
-    double target = 0;
-    if (in.hasSensor) {
-        target = in.sensor;
-    }
-    if (in.left != in.right) {
-        target = in.left ? -kTiltPerKey : kTiltPerKey;
-    } else if (std::fabs(in.stick) > 0.15) {
-        target = in.stick * kTiltPerKey;
-    }
-    double step = kTiltRampPerSecond * Engine::kFrameStep * kFramesPerTilt;
-    if (in.hasSensor && in.left == in.right && std::fabs(in.stick) <= 0.15) {
-        in.tilt = target; // a real accelerometer is followed as it is
-    } else if (in.tilt < target) {
-        in.tilt = std::min(target, in.tilt + step);
-    } else {
-        in.tilt = std::max(target, in.tilt - step);
-    }
-    Acceleration a;
-    a.x = in.tilt;
-    a.z = -1;
-    a.timestamp = static_cast<double>(SDL_GetTicks64()) / 1000.0;
-    Engine::instance().input().acceleration(a);
-}
-
-void WindowBackend::flap() {
-    // A tap at the bottom centre of the visible area, where no button stands.
-    Engine& engine = Engine::instance();
-    Vec2 origin = engine.getVisibleOrigin();
-    Vec2 at{origin.x + engine.getVisibleSize().width / 2, origin.y + 1};
-    engine.input().touchBegan(kFlapTouchId, at);
-    engine.input().touchEnded(kFlapTouchId, at);
+    return Letterbox({static_cast<float>(windowW), static_cast<float>(windowH)},
+                     {static_cast<float>(outputW), static_cast<float>(outputH)},
+                     engine.getVisibleOrigin(), engine.getVisibleSize());
 }
 
 void WindowBackend::handleEvents(Application& app, bool& quit) {
-    Engine& engine = Engine::instance();
-    InputDispatcher& input = engine.input();
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         switch (event.type) {
@@ -216,131 +145,48 @@ void WindowBackend::handleEvents(Application& app, bool& quit) {
             quit = true;
             break;
         case SDL_WINDOWEVENT:
-            if (event.window.event == SDL_WINDOWEVENT_MINIMIZED) {
-                app.enterBackground();
-            } else if (event.window.event == SDL_WINDOWEVENT_RESTORED) {
-                app.enterForeground();
-            }
-            break;
         case SDL_APP_WILLENTERBACKGROUND:
-            app.enterBackground();
-            break;
         case SDL_APP_DIDENTERFOREGROUND:
-            app.enterForeground();
+            handleWindow(app, event);
             break;
-        case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP:
-            // A touchscreen's taps arrive as finger events too: take those, not these copies.
-            if (event.button.which != SDL_TOUCH_MOUSEID && event.button.button == SDL_BUTTON_LEFT) {
-                Vec2 at = windowToPoints(static_cast<float>(event.button.x),
-                                         static_cast<float>(event.button.y));
-                if (event.type == SDL_MOUSEBUTTONDOWN) {
-                    input.touchBegan(kMouseTouchId, at);
-                } else {
-                    input.touchEnded(kMouseTouchId, at);
-                }
+        case SDL_KEYUP:
+            if (event.key.keysym.sym == SDLK_F11) {
+                bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+                SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+                break;
             }
-            break;
-        case SDL_MOUSEMOTION:
-            if (event.motion.which != SDL_TOUCH_MOUSEID &&
-                (event.motion.state & SDL_BUTTON_LMASK) != 0) {
-                input.touchMoved(kMouseTouchId, windowToPoints(static_cast<float>(event.motion.x),
-                                                               static_cast<float>(event.motion.y)));
-            }
-            break;
-        case SDL_FINGERDOWN:
-        case SDL_FINGERMOTION:
-        case SDL_FINGERUP: {
-            int w = 1;
-            int h = 1;
-            SDL_GetWindowSize(window_, &w, &h);
-            Vec2 at = windowToPoints(event.tfinger.x * static_cast<float>(w),
-                                     event.tfinger.y * static_cast<float>(h));
-            int id = static_cast<int>(event.tfinger.fingerId & 0x7fffffff);
-            if (event.type == SDL_FINGERDOWN) {
-                input.touchBegan(id, at);
-            } else if (event.type == SDL_FINGERMOTION) {
-                input.touchMoved(id, at);
-            } else {
-                input.touchEnded(id, at);
-            }
-            break;
-        }
-        case SDL_KEYDOWN:
-        case SDL_KEYUP: {
-            SDL_Keycode key = event.key.keysym.sym;
-            bool down = event.type == SDL_KEYDOWN;
-            if (key == SDLK_LEFT || key == SDLK_a) {
-                input_->left = down;
-            } else if (key == SDLK_RIGHT || key == SDLK_d) {
-                input_->right = down;
-            } else if (key == SDLK_SPACE || key == SDLK_UP || key == SDLK_w) {
-                if (down && event.key.repeat == 0) {
-                    flap();
-                }
-            } else if (key >= SDLK_F1 && key <= SDLK_F12) {
-                if (!down && key == SDLK_F11) {
-                    bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-                    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-                } else if (!down && key == SDLK_F3) {
-                    engine.setPhysicsDebugDraw(!engine.isPhysicsDebugDraw());
-                }
-            } else if (!down) {
-                bool back = key == SDLK_ESCAPE || key == SDLK_BACKSPACE || key == SDLK_AC_BACK;
-                input.keyReleased(back ? KeyCode::Back : KeyCode::Other);
-            }
-            break;
-        }
-        case SDL_CONTROLLERDEVICEADDED:
-            if (controller_ == nullptr) {
-                controller_ = SDL_GameControllerOpen(event.cdevice.which);
-            }
-            break;
-        case SDL_CONTROLLERDEVICEREMOVED:
-            if (controller_ != nullptr && SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(
-                                              controller_)) == event.cdevice.which) {
-                SDL_GameControllerClose(controller_);
-                controller_ = nullptr;
-                input_->stick = 0;
-            }
-            break;
-        case SDL_CONTROLLERAXISMOTION:
-            if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) {
-                input_->stick = std::clamp(event.caxis.value / 32767.0, -1.0, 1.0);
-            }
-            break;
-        case SDL_CONTROLLERBUTTONDOWN:
-            if (event.cbutton.button == SDL_CONTROLLER_BUTTON_A) {
-                flap();
-            }
-            break;
-        case SDL_CONTROLLERBUTTONUP:
-            if (event.cbutton.button == SDL_CONTROLLER_BUTTON_B ||
-                event.cbutton.button == SDL_CONTROLLER_BUTTON_BACK ||
-                event.cbutton.button == SDL_CONTROLLER_BUTTON_START) {
-                input.keyReleased(KeyCode::Back);
-            }
-            break;
-        case SDL_SENSORUPDATE:
-            if (input_->accelerometer != nullptr) {
-                float data[3] = {0, 0, 0};
-                SDL_SensorGetData(input_->accelerometer, data, 3);
-                input_->sensor = -data[0] / SDL_STANDARD_GRAVITY;
-            }
+            controls_->handle(event, letterbox());
             break;
         default:
+            controls_->handle(event, letterbox());
             break;
         }
-        engine.applySceneChanges();
+        Engine::instance().applySceneChanges();
+    }
+}
+
+void WindowBackend::handleWindow(Application& app, const SDL_Event& event) {
+    bool minimised =
+        event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_MINIMIZED;
+    bool restored = event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_RESTORED;
+    if (minimised || event.type == SDL_APP_WILLENTERBACKGROUND) {
+        app.enterBackground();
+    } else if (restored || event.type == SDL_APP_DIDENTERFOREGROUND) {
+        app.enterForeground();
     }
 }
 
 int WindowBackend::run(Application& app) {
     Engine& engine = Engine::instance();
     app.launch();
+    auto frameInterval = [&engine] {
+        return engine.getFrameInterval() > 0 ? engine.getFrameInterval() : Engine::kFrameStep;
+    };
     Uint64 frequency = SDL_GetPerformanceFrequency();
     Uint64 last = SDL_GetPerformanceCounter();
-    double pending = 0;
+    // The first frame is due at once: the window shows the game as soon as it is launched.
+    double pending = frameInterval();
+    bool shown = false;
     bool quit = false;
     while (!quit && !engine.hasEnded()) {
         handleEvents(app, quit);
@@ -349,16 +195,12 @@ int WindowBackend::run(Application& app) {
             std::min(pending + static_cast<double>(now - last) / static_cast<double>(frequency),
                      kMaxCatchUp);
         last = now;
-        double interval =
-            engine.getFrameInterval() > 0 ? engine.getFrameInterval() : Engine::kFrameStep;
+        double interval = frameInterval();
         bool ran = false;
         while (pending >= interval && !engine.hasEnded()) {
             pending -= interval;
             if (engine.isAnimating()) {
-                if (input_->frame++ % kFramesPerTilt == 0) {
-                    sendTilt();
-                    engine.applySceneChanges();
-                }
+                controls_->beforeFrame(static_cast<double>(SDL_GetTicks64()) / 1000.0);
                 engine.frame();
                 ran = true;
             }
@@ -370,10 +212,16 @@ int WindowBackend::run(Application& app) {
             SDL_Delay(left > 0.002 ? static_cast<Uint32>(left * 1000) - 1 : 1);
             continue;
         }
-        updateViewport();
+        letterbox().applyTo(*renderer_);
         engine.draw(*renderer_);
         // With vsync, presenting waits for the display and so paces the loop.
         SDL_RenderPresent(sdlRenderer_);
+        if (!shown) {
+            shown = true;
+            Log::debug("window", "first frame shown");
+            openAudio();
+            last = SDL_GetPerformanceCounter(); // the game's time did not pass meanwhile
+        }
     }
     return 0;
 }

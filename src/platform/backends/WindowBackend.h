@@ -5,8 +5,10 @@
 #include <memory>
 #include <string>
 
+struct SDL_KeyboardEvent;
 struct SDL_Renderer;
 struct SDL_Window;
+union SDL_Event;
 struct _SDL_GameController;
 typedef struct _SDL_GameController SDL_GameController;
 
@@ -43,20 +45,17 @@ public:
 
 private:
     WindowBackend() = default;
-    struct Input;
     void handleEvents(Application& app, bool& quit);
-    void sendTilt();
-    void flap();
-    void updateViewport();
-    Vec2 windowToPoints(float x, float y) const;
+    // Minimised / restored, and the system's background and foreground notices.
+    void handleWindow(Application& app, const SDL_Event& event);
+    void openAudio();
+    // Where the visible area lies in the window now.
+    Letterbox letterbox() const;
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* sdlRenderer_ = nullptr;
     std::unique_ptr<Renderer> renderer_;
-    SDL_GameController* controller_ = nullptr;
-    std::unique_ptr<Input> input_;
-    float pixelsPerPoint_ = 1;
-    Vec2 offset_;
+    std::unique_ptr<DesktopControls> controls_;
 };
 
 } // namespace engine

@@ -1,0 +1,84 @@
+// The start-up benchmark's baseline: a bare SDL program that does what the game must do before
+// its first frame shows (open the same window with the same renderer, load the same pictures,
+// draw them once) and nothing else. It prints "first frame shown" on standard error when the
+// frame is presented, then quits.
+//   bare_window ASSETS_DIR [SCALE]
+#define SDL_MAIN_HANDLED
+#include <SDL.h>
+#include <SDL_image.h>
+#include <cstdio>
+#include <cstdlib>
+#include <iterator>
+#include <string>
+
+namespace {
+// What the window and its welcome screen load before the first frame.
+constexpr const char* kIcon = "icon/coopdash-256.png";
+constexpr const char* kPictures[] = {"image/00.png",     "image/earth.png", "image/coopdash.png",
+                                     "image/button.png", "image/sound.png", "image/sound2.png"};
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s ASSETS_DIR [SCALE]\n", argv[0]);
+        return 2;
+    }
+    std::string assets = argv[1];
+    int scale = argc > 2 ? std::atoi(argv[2]) : 2;
+    SDL_SetMainReady();
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        std::fprintf(stderr, "bare_window: %s\n", SDL_GetError());
+        return 1;
+    }
+    IMG_Init(IMG_INIT_PNG);
+    SDL_Window* window =
+        SDL_CreateWindow("Coopdash", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 272 * scale,
+                         480 * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (window == nullptr) {
+        std::fprintf(stderr, "bare_window: %s\n", SDL_GetError());
+        return 1;
+    }
+    if (SDL_Surface* icon = IMG_Load((assets + "/" + kIcon).c_str())) {
+        SDL_SetWindowIcon(window, icon);
+        SDL_FreeSurface(icon);
+    }
+    SDL_Renderer* renderer =
+        SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (renderer == nullptr) {
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (renderer == nullptr) {
+        std::fprintf(stderr, "bare_window: %s\n", SDL_GetError());
+        return 1;
+    }
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    SDL_Texture* textures[std::size(kPictures)] = {};
+    for (std::size_t i = 0; i < std::size(kPictures); ++i) {
+        textures[i] = IMG_LoadTexture(renderer, (assets + "/" + kPictures[i]).c_str());
+        if (textures[i] == nullptr) {
+            std::fprintf(stderr, "bare_window: %s: %s\n", kPictures[i], IMG_GetError());
+            continue;
+        }
+        // At the window's scale, centred: as many pixels as the game draws.
+        int w = 0;
+        int h = 0;
+        SDL_QueryTexture(textures[i], nullptr, nullptr, &w, &h);
+        SDL_Rect to{(272 * scale - w * scale) / 2, (480 * scale - h * scale) / 2, w * scale,
+                    h * scale};
+        SDL_RenderCopy(renderer, textures[i], nullptr, &to);
+    }
+    SDL_RenderPresent(renderer);
+    std::fprintf(stderr, "bare_window: first frame shown\n");
+    for (SDL_Texture* texture : textures) {
+        if (texture != nullptr) {
+            SDL_DestroyTexture(texture);
+        }
+    }
+    SDL_DestroyRenderer(renderer);
+    SDL_DestroyWindow(window);
+    IMG_Quit();
+    SDL_Quit();
+    return 0;
+}
