@@ -3,14 +3,13 @@
 #include "app/GameApplication.h"
 #include "driver/ScriptWords.h"
 #include "platform/Application.h"
-#include "platform/AudioPlayer.h"
 #include "platform/Clock.h"
 #include "platform/Engine.h"
 #include "platform/Scene.h"
 #include "platform/SettingsStore.h"
+#include "platform/StateReport.h"
 #include "platform/backends/HeadlessBackend.h"
 #include "platform/physics/PhysicsBody.h"
-#include "platform/physics/PhysicsWorld.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -20,7 +19,6 @@
 #include <fcntl.h>
 #include <fstream>
 #include <functional>
-#include <nlohmann/json.hpp>
 #include <sys/stat.h>
 #include <type_traits>
 #include <unistd.h>
@@ -307,35 +305,7 @@ ScriptOutcome ScenarioDriver::launch() {
 }
 
 void ScenarioDriver::dump() {
-    Engine& engine = Engine::instance();
-    nlohmann::json state;
-    state["frame"] = engine.frameCount();
-    engine::Vec2 origin = engine.getVisibleOrigin();
-    engine::Size size = engine.getVisibleSize();
-    state["visibleOrigin"] = {origin.x, origin.y};
-    state["visibleSize"] = {size.width, size.height};
-    nlohmann::json scenes = nlohmann::json::array();
-    for (engine::Scene* scene : engine.sceneStack()) {
-        scenes.push_back(scene->className());
-    }
-    state["scenes"] = scenes;
-    state["transition"] = engine.isInTransition();
-    state["ended"] = engine.hasEnded();
-    state["running"] = engine.isAnimating();
-    state["effectVolume"] = engine.audio().getEffectsVolume();
-    state["sounds"] = engine.audio().takeRecord();
-    state["settings"] = engine.settings().values();
-    engine::Scene* top = engine.getRunningScene();
-    if (top != nullptr && top->getPhysicsWorld() != nullptr) {
-        engine::Vec2 gravity = top->getPhysicsWorld()->getGravity();
-        state["gravity"] = {gravity.x, gravity.y};
-    } else {
-        state["gravity"] = nullptr;
-    }
-    state["tree"] = top != nullptr ? top->describe() : nlohmann::json(nullptr);
-    // Texts the game shows may hold bytes that are not UTF-8 (JSON has no place for them):
-    // each becomes U+FFFD rather than ending the dump.
-    out_ << state.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
+    out_ << engine::StateReport::takeLine() << "\n";
     out_.flush();
 }
 

@@ -40,17 +40,22 @@ void warn(const std::string& text) {
 }
 
 // The double whose shortest decimal form is the float's, so 0.1f goes to disk as 0.1 rather than
-// 0.10000000149011612 and still reads back as exactly 0.1f.
+// 0.10000000149011612 and still reads back as exactly 0.1f. Nine significant digits always
+// bring a float back; the fewest that do are its shortest form. (Not std::to_chars: the
+// browser build's C++ library has no floating-point version of it.)
 double shortestDouble(float value) {
-    char text[64];
-    auto written = std::to_chars(text, text + sizeof text, value);
-    double result = 0.0;
-    auto parsed = std::from_chars(text, written.ptr, result);
-    if (written.ec != std::errc() || parsed.ec != std::errc() ||
-        static_cast<float>(result) != value) {
+    if (!std::isfinite(value)) {
         return value;
     }
-    return result;
+    char text[64];
+    for (int digits = 1; digits <= 9; ++digits) {
+        std::snprintf(text, sizeof text, "%.*g", digits, static_cast<double>(value));
+        double result = std::strtod(text, nullptr);
+        if (static_cast<float>(result) == value) {
+            return result;
+        }
+    }
+    return value;
 }
 
 bool isValidUtf8(const std::string& text) {
@@ -375,7 +380,13 @@ void SettingsStore::save() {
         return;
     }
     std::string failure;
-    if (writeFile(failure) || saveFailureReported_) {
+    if (writeFile(failure)) {
+        if (savedHandler_) {
+            savedHandler_();
+        }
+        return;
+    }
+    if (saveFailureReported_) {
         return;
     }
     saveFailureReported_ = true;

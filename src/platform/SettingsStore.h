@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -50,6 +51,10 @@ public:
     // The backing file; empty for an in-memory store.
     const std::string& path() const { return path_; }
 
+    // Called after each set that reached the file (a browser copies the file to its lasting
+    // storage then). None by default.
+    void setSavedHandler(std::function<void()> handler) { savedHandler_ = std::move(handler); }
+
 private:
     SettingsStore(std::string path, bool saves);
 
@@ -68,6 +73,7 @@ private:
     bool saves_;
     // Set once a failed write has been reported, so a run logs it once, not once per set.
     bool saveFailureReported_ = false;
+    std::function<void()> savedHandler_;
 };
 
 } // namespace engine

@@ -127,8 +127,11 @@ TEST_F(SettingsStoreRoundTrip, ValuesSurviveReopeningTheFile) {
     EXPECT_EQ(store->getInt("retyped", -1), -1) << "a set of another type replaces the value";
     EXPECT_EQ(store->getFloat("retyped", 0.0f), 2.5f);
 
-    // The file stays readable by hand: 0.1f is written as 0.1, not as its double widening.
-    EXPECT_EQ(json::parse(readFile(path))["volume"].dump(), "0.1");
+    // The file stays readable by hand: each float in its shortest form, not its double widening.
+    json written = json::parse(readFile(path));
+    EXPECT_EQ(written["volume"].dump(), "0.1");
+    EXPECT_EQ(written["largest"].dump(), "3.4028235e+38");
+    EXPECT_EQ(written["subnormal"].dump(), "1e-45");
     EXPECT_TRUE(warnings().empty());
 }
 
@@ -252,6 +255,27 @@ TEST_F(SettingsStoreWrite, UnwritableFolderWarnsOnceAndKeepsValues) {
     EXPECT_EQ(json::parse(readFile(path)),
               (json{{"level", 2}, {"lives", 3}, {"muted", true}, {"volume", 0.5}}));
     EXPECT_EQ(warnings().size(), 1u);
+}
+
+TEST_F(SettingsStoreWrite, TheSavedHandlerHearsOfEachWriteThatReachedTheFile) {
+    writeFile(folder_ / "blocker", "not a folder");
+    auto store = SettingsStore::openFile(file());
+    auto blocked = SettingsStore::openFile((folder_ / "blocker" / "settings.json").string());
+    auto memory = SettingsStore::inMemory();
+    std::vector<std::string> saved;
+    store->setSavedHandler([&] { saved.push_back(readFile(file())); });
+    blocked->setSavedHandler([&] { saved.push_back("blocked"); });
+    memory->setSavedHandler([&] { saved.push_back("memory"); });
+
+    store->setInt("lives", 3);
+    store->setFloat("speed", std::nanf("")); // refused: nothing is written
+    store->setBool("muted", true);
+    blocked->setInt("lives", 3);
+    memory->setInt("lives", 3);
+
+    ASSERT_EQ(saved.size(), 2u);
+    EXPECT_EQ(json::parse(saved[0]), (json{{"lives", 3}})) << "the file is complete when told";
+    EXPECT_EQ(json::parse(saved[1]), (json{{"lives", 3}, {"muted", true}}));
 }
 
 TEST_F(SettingsStoreWrite, WritesOneKeyALineWithEachValueCompact) {

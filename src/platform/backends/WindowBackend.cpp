@@ -13,7 +13,6 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <algorithm>
-#include <cmath>
 
 namespace engine {
 
@@ -124,19 +123,6 @@ void WindowBackend::openAudio() {
               (audio.deviceName().empty() ? std::string("none") : audio.deviceName()));
 }
 
-Letterbox WindowBackend::letterbox() const {
-    int windowW = 0;
-    int windowH = 0;
-    int outputW = 0;
-    int outputH = 0;
-    SDL_GetWindowSize(window_, &windowW, &windowH);
-    SDL_GetRendererOutputSize(sdlRenderer_, &outputW, &outputH);
-    Engine& engine = Engine::instance();
-    return Letterbox({static_cast<float>(windowW), static_cast<float>(windowH)},
-                     {static_cast<float>(outputW), static_cast<float>(outputH)},
-                     engine.getVisibleOrigin(), engine.getVisibleSize());
-}
-
 void WindowBackend::handleEvents(Application& app, bool& quit) {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
@@ -149,16 +135,12 @@ void WindowBackend::handleEvents(Application& app, bool& quit) {
         case SDL_APP_DIDENTERFOREGROUND:
             handleWindow(app, event);
             break;
-        case SDL_KEYUP:
-            if (event.key.keysym.sym == SDLK_F11) {
+        default:
+            if (!controls_->handle(event, Letterbox::ofWindow(window_, sdlRenderer_)) &&
+                event.type == SDL_KEYUP && event.key.keysym.sym == SDLK_F11) {
                 bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
                 SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-                break;
             }
-            controls_->handle(event, letterbox());
-            break;
-        default:
-            controls_->handle(event, letterbox());
             break;
         }
         Engine::instance().applySceneChanges();
@@ -212,7 +194,7 @@ int WindowBackend::run(Application& app) {
             SDL_Delay(left > 0.002 ? static_cast<Uint32>(left * 1000) - 1 : 1);
             continue;
         }
-        letterbox().applyTo(*renderer_);
+        Letterbox::ofWindow(window_, sdlRenderer_).applyTo(*renderer_);
         engine.draw(*renderer_);
         // With vsync, presenting waits for the display and so paces the loop.
         SDL_RenderPresent(sdlRenderer_);

@@ -5,23 +5,21 @@
 #include <memory>
 #include <string>
 
-struct SDL_KeyboardEvent;
 struct SDL_Renderer;
 struct SDL_Window;
 union SDL_Event;
-struct _SDL_GameController;
-typedef struct _SDL_GameController SDL_GameController;
 
 namespace engine {
 
 class Application;
+class DesktopControls;
 class Renderer;
 
 // The desktop window: shows the visible area scaled by a whole number that fits the screen
 // (or the one asked for), letterboxed when resized, and maps the desktop's inputs onto the
-// phone's: the mouse or a touchscreen for touches, arrow keys / A, D or a controller's stick
-// for the tilt, Space / Up / W for a flap, other keys for the back key. F1 to F12 stay the
-// desktop's: F3 toggles the physics debug view, F11 full screen.
+// phone's as DesktopControls says: the mouse or a touchscreen for touches, arrow keys / A, D or
+// a controller's stick for the tilt, Space / Up / W for a flap, other keys for the back key.
+// F1 to F12 stay the desktop's: F3 toggles the physics debug view, F11 full screen.
 class WindowBackend {
 public:
     struct Options {
@@ -49,8 +47,6 @@ private:
     // Minimised / restored, and the system's background and foreground notices.
     void handleWindow(Application& app, const SDL_Event& event);
     void openAudio();
-    // Where the visible area lies in the window now.
-    Letterbox letterbox() const;
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* sdlRenderer_ = nullptr;

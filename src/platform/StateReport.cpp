@@ -1,0 +1,45 @@
+#include "platform/StateReport.h"
+
+#include "platform/AudioPlayer.h"
+#include "platform/Engine.h"
+#include "platform/Scene.h"
+#include "platform/SettingsStore.h"
+#include "platform/physics/PhysicsWorld.h"
+
+namespace engine {
+
+nlohmann::json StateReport::take() {
+    Engine& engine = Engine::instance();
+    nlohmann::json state;
+    state["frame"] = engine.frameCount();
+    Vec2 origin = engine.getVisibleOrigin();
+    Size size = engine.getVisibleSize();
+    state["visibleOrigin"] = {origin.x, origin.y};
+    state["visibleSize"] = {size.width, size.height};
+    nlohmann::json scenes = nlohmann::json::array();
+    for (Scene* scene : engine.sceneStack()) {
+        scenes.push_back(scene->className());
+    }
+    state["scenes"] = scenes;
+    state["transition"] = engine.isInTransition();
+    state["ended"] = engine.hasEnded();
+    state["running"] = engine.isAnimating();
+    state["effectVolume"] = engine.audio().getEffectsVolume();
+    state["sounds"] = engine.audio().takeRecord();
+    state["settings"] = engine.settings().values();
+    Scene* top = engine.getRunningScene();
+    if (top != nullptr && top->getPhysicsWorld() != nullptr) {
+        Vec2 gravity = top->getPhysicsWorld()->getGravity();
+        state["gravity"] = {gravity.x, gravity.y};
+    } else {
+        state["gravity"] = nullptr;
+    }
+    state["tree"] = top != nullptr ? top->describe() : nlohmann::json(nullptr);
+    return state;
+}
+
+std::string StateReport::takeLine() {
+    return take().dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+} // namespace engine

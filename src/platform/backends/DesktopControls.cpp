@@ -1,0 +1,238 @@
+#include "platform/backends/DesktopControls.h"
+
+#include "platform/Engine.h"
+#include "platform/backends/Letterbox.h"
+
+#include <SDL.h>
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+namespace {
+constexpr int kMouseTouchId = -1;
+constexpr int kFlapTouchId = -2;
+constexpr double kTiltPerKey = 0.5;      // g while a tilt key is held
+constexpr double kTiltRampPerSecond = 2; // g per second towards the target
+constexpr int kFramesPerTilt = 2;        // 30 accelerometer events a second
+constexpr double kStickDeadZone = 0.15;  // of the stick's full travel
+} // namespace
+
+struct DesktopControls::State {
+    bool left = false;
+    bool right = false;
+    double stick = 0;  // -1..1 from a controller
+    double sensor = 0; // g from a real accelerometer
+    bool hasSensor = false;
+    double tilt = 0; // what the last event said
+    long frame = 0;
+    SDL_GameController* controller = nullptr;
+    SDL_Sensor* accelerometer = nullptr;
+};
+
+DesktopControls::DesktopControls() : state_(std::make_unique<State>()) {
+    // Only where the backend started SDL's sensor subsystem.
+    for (int i = 0; i < SDL_NumSensors(); ++i) {
+        if (SDL_SensorGetDeviceType(i) == SDL_SENSOR_ACCEL) {
+            state_->accelerometer = SDL_SensorOpen(i);
+            state_->hasSensor = state_->accelerometer != nullptr;
+            break;
+        }
+    }
+}
+
+DesktopControls::~DesktopControls() {
+    if (state_->accelerometer != nullptr) {
+        SDL_SensorClose(state_->accelerometer);
+    }
+    if (state_->controller != nullptr) {
+        SDL_GameControllerClose(state_->controller);
+    }
+}
+
+bool DesktopControls::handle(const SDL_Event& event, const Letterbox& screen) {
+    switch (event.type) {
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+    case SDL_MOUSEMOTION:
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP:
+        handlePointer(event, screen);
+        break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+        if (!handleKey(event)) {
+            return false;
+        }
+        break;
+    case SDL_CONTROLLERDEVICEADDED:
+    case SDL_CONTROLLERDEVICEREMOVED:
+    case SDL_CONTROLLERAXISMOTION:
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+    case SDL_SENSORUPDATE:
+        handleController(event);
+        break;
+    default:
+        return false;
+    }
+    Engine::instance().applySceneChanges();
+    return true;
+}
+
+void DesktopControls::setSensorTilt(double g) {
+    state_->hasSensor = true;
+    state_->sensor = g;
+}
+
+void DesktopControls::beforeFrame(double now) {
+    if (state_->frame++ % kFramesPerTilt == 0) {
+        sendTilt(now);
+        Engine::instance().applySceneChanges();
+    }
+}
+
+void DesktopControls::handlePointer(const SDL_Event& event, const Letterbox& screen) {
+    InputDispatcher& input = Engine::instance().input();
+    switch (event.type) {
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+        if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) {
+            return;
+        }
+        Vec2 at = screen.windowToPoints(static_cast<float>(event.button.x),
+                                        static_cast<float>(event.button.y));
+        if (event.type == SDL_MOUSEBUTTONDOWN) {
+            input.touchBegan(kMouseTouchId, at);
+        } else {
+            input.touchEnded(kMouseTouchId, at);
+        }
+        return;
+    }
+    case SDL_MOUSEMOTION:
+        if (event.motion.which != SDL_TOUCH_MOUSEID &&
+            (event.motion.state & SDL_BUTTON_LMASK) != 0) {
+            input.touchMoved(kMouseTouchId,
+                             screen.windowToPoints(static_cast<float>(event.motion.x),
+                                                   static_cast<float>(event.motion.y)));
+        }
+        return;
+    default: {
+        Vec2 at = screen.fractionToPoints(event.tfinger.x, event.tfinger.y);
+        int id = static_cast<int>(event.tfinger.fingerId & 0x7fffffff);
+        if (event.type == SDL_FINGERDOWN) {
+            input.touchBegan(id, at);
+        } else if (event.type == SDL_FINGERMOTION) {
+            input.touchMoved(id, at);
+        } else {
+            input.touchEnded(id, at);
+        }
+        return;
+    }
+    }
+}
+
+bool DesktopControls::handleKey(const SDL_Event& event) {
+    SDL_Keycode key = event.key.keysym.sym;
+    bool down = event.type == SDL_KEYDOWN;
+    if (key == SDLK_LEFT || key == SDLK_a) {
+        state_->left = down;
+    } else if (key == SDLK_RIGHT || key == SDLK_d) {
+        state_->right = down;
+    } else if (key == SDLK_SPACE || key == SDLK_UP || key == SDLK_w) {
+        if (down && event.key.repeat == 0) {
+            flap();
+        }
+    } else if (key == SDLK_F3) {
+        if (!down) {
+            Engine& engine = Engine::instance();
+            engine.setPhysicsDebugDraw(!engine.isPhysicsDebugDraw());
+        }
+    } else if (key >= SDLK_F1 && key <= SDLK_F12) {
+        return false;
+    } else if (!down) {
+        bool back = key == SDLK_ESCAPE || key == SDLK_BACKSPACE || key == SDLK_AC_BACK;
+        Engine::instance().input().keyReleased(back ? KeyCode::Back : KeyCode::Other);
+    }
+    return true;
+}
+
+void DesktopControls::handleController(const SDL_Event& event) {
+    State& in = *state_;
+    switch (event.type) {
+    case SDL_CONTROLLERDEVICEADDED:
+        if (in.controller == nullptr) {
+            in.controller = SDL_GameControllerOpen(event.cdevice.which);
+        }
+        break;
+    case SDL_CONTROLLERDEVICEREMOVED:
+        if (in.controller != nullptr && SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(
+                                            in.controller)) == event.cdevice.which) {
+            SDL_GameControllerClose(in.controller);
+            in.controller = nullptr;
+            in.stick = 0;
+        }
+        break;
+    case SDL_CONTROLLERAXISMOTION:
+        if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) {
+            in.stick = std::clamp(event.caxis.value / 32767.0, -1.0, 1.0);
+        }
+        break;
+    case SDL_CONTROLLERBUTTONDOWN:
+        if (event.cbutton.button == SDL_CONTROLLER_BUTTON_A) {
+            flap();
+        }
+        break;
+    case SDL_CONTROLLERBUTTONUP:
+        if (event.cbutton.button == SDL_CONTROLLER_BUTTON_B ||
+            event.cbutton.button == SDL_CONTROLLER_BUTTON_BACK ||
+            event.cbutton.button == SDL_CONTROLLER_BUTTON_START) {
+            Engine::instance().input().keyReleased(KeyCode::Back);
+        }
+        break;
+    default: // SDL_SENSORUPDATE
+        if (in.accelerometer != nullptr) {
+            float data[3] = {0, 0, 0};
+            SDL_SensorGetData(in.accelerometer, data, 3);
+            // SDL reads m/s² with x positive when the right side points up.
+            setSensorTilt(-data[0] / SDL_STANDARD_GRAVITY);
+        }
+        break;
+    }
+}
+
+void DesktopControls::flap() {
+    Engine& engine = Engine::instance();
+    Vec2 origin = engine.getVisibleOrigin();
+    Vec2 at{origin.x + engine.getVisibleSize().width / 2, origin.y + 1};
+    engine.input().touchBegan(kFlapTouchId, at);
+    engine.input().touchEnded(kFlapTouchId, at);
+}
+
+void DesktopControls::sendTilt(double now) {
+    State& in = *state_;
+    bool keys = in.left != in.right;
+    bool stick = std::fabs(in.stick) > kStickDeadZone;
+    double target = in.hasSensor ? in.sensor : 0;
+    if (keys) {
+        target = in.left ? -kTiltPerKey : kTiltPerKey;
+    } else if (stick) {
+        target = in.stick * kTiltPerKey;
+    }
+    double step = kTiltRampPerSecond * Engine::kFrameStep * kFramesPerTilt;
+    if (in.hasSensor && !keys && !stick) {
+        in.tilt = target; // a real accelerometer is followed as it reads
+    } else if (in.tilt < target) {
+        in.tilt = std::min(target, in.tilt + step);
+    } else {
+        in.tilt = std::max(target, in.tilt - step);
+    }
+    Acceleration a;
+    a.x = in.tilt;
+    a.z = -1;
+    a.timestamp = now;
+    Engine::instance().input().acceleration(a);
+}
+
+} // namespace engine

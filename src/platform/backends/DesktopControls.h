@@ -1,0 +1,49 @@
+#pragma once
+
+#include <memory>
+
+union SDL_Event;
+
+namespace engine {
+
+class Letterbox;
+
+// The desktop's inputs, read from SDL's events, delivered as the phone's:
+//   touches   the left mouse button; a touchscreen's fingers (SDL's mouse copies of them are
+//             ignored, or one tap would count twice)
+//   tilt      Left/Right or A/D ramp it to -/+0.5 g while held and back to 0; a game
+//             controller's left stick; else a real accelerometer, followed as it reads. Sent
+//             every other frame, 30 events a second, all the time, as a phone sends them
+//   a flap    Space, Up, W or a controller's A: a touch at the bottom centre of the visible
+//             area, where no button stands
+//   back key  Escape, Backspace and every other key but F1 to F12; a controller's B, Back, Start
+// F3 toggles the physics outlines. Each input goes to the engine as it is handled; scene changes
+// it asks for take effect before handle returns.
+class DesktopControls {
+public:
+    DesktopControls();
+    ~DesktopControls();
+    DesktopControls(const DesktopControls&) = delete;
+    DesktopControls& operator=(const DesktopControls&) = delete;
+
+    // Takes the event when it is one of the inputs above (pointers land through screen); false
+    // for every other event, F1 to F12 but F3 among them, which are the backend's.
+    bool handle(const SDL_Event& event, const Letterbox& screen);
+    // A real accelerometer's x, in g, positive when the device tilts to the right. Backends
+    // whose accelerometer SDL does not see (a browser's) report it here.
+    void setSensorTilt(double g);
+    // Once before each frame: every other call sends the tilt, stamped with now (seconds).
+    void beforeFrame(double now);
+
+private:
+    struct State;
+    void handlePointer(const SDL_Event& event, const Letterbox& screen);
+    bool handleKey(const SDL_Event& event);
+    void handleController(const SDL_Event& event);
+    void flap();
+    void sendTilt(double now);
+
+    std::unique_ptr<State> state_;
+};
+
+} // namespace engine
