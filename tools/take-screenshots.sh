@@ -7,82 +7,39 @@ game="${1:-$repo/build/release/coopdash}"
 out="$repo/docs/screenshots"
 mkdir -p "$out"
 
-# The menus.
-"$game" --headless --script - <<SCRIPT
-screen 544 960
-store bool isLevel2Lock false
-store bool isLevel3Lock false
-launch
-frames 5
-screenshot $out/welcome.png
-tap 136 290
-wait 1.5
-screenshot $out/level-select.png
-SCRIPT
+# A script's start: the screen at 2x, a fixed clock, START, then the level key at (X, Y).
+#   opening X Y
+opening() {
+    printf 'screen 544 960\nclock 1000\n'
+    for level in 2 3 4 5; do printf 'store bool isLevel%sLock false\n' "$level"; done
+    printf 'launch\n'
+    printf 'frames 5\nscreenshot %s/welcome.png\ntap 136 290\nwait 1.5\n' "$out"
+    printf 'screenshot %s/level-select.png\ntap %s %s\n' "$out" "$1" "$2"
+}
 
 # Level 5 in the rain, a few seconds in, then paused.
-"$game" --headless --script - <<SCRIPT
-screen 544 960
-clock 1000
-store bool isLevel5Lock false
-launch
-tap 136 290
-wait 1.5
-tap 136 260
-wait 3
-tap 200 200
-frames 12
-tilt -0.4
-frames 10
-screenshot $out/level-in-play.png
-key
-frames 1
-screenshot $out/pause.png
-SCRIPT
+{
+    opening 136 260
+    printf 'wait 3\ntap 200 200\nframes 12\ntilt -0.4\nframes 10\n'
+    printf 'screenshot %s/level-in-play.png\nkey\nframes 1\nscreenshot %s/pause.png\n' "$out" "$out"
+} | "$game" --headless --script -
 
-# Level 1 won: the chicken is dropped onto each bird in turn.
-drop_on_bird="place NormalBird 136 100
-velocity NormalBird 0 0
-place Chicken 136 150
-velocity Chicken 0 -300
-frames 20"
-"$game" --headless --script - <<SCRIPT
-screen 544 960
-clock 1000
-launch
-tap 136 290
-wait 1.5
-tap 56 360
-wait 1.5
-$drop_on_bird
-wait 3.5
-$drop_on_bird
-wait 3.5
-$drop_on_bird
-wait 1
-screenshot $out/victory.png
-SCRIPT
+# Level 1 won: the chicken is dropped onto each bird in turn, 3.5 s apart (a new bird comes 3 s
+# after each defeat).
+drop_on_bird='place NormalBird 136 100\nvelocity NormalBird 0 0\nplace Chicken 136 150
+velocity Chicken 0 -300\nframes 20\n'
+{
+    opening 56 360
+    printf "wait 1.5\n$drop_on_bird wait 3.5\n$drop_on_bird wait 3.5\n$drop_on_bird wait 1\n"
+    printf 'screenshot %s/victory.png\n' "$out"
+} | "$game" --headless --script -
 
 # Level 1 lost: the bird is put onto the chicken once each shield has gone.
-bird_on_chicken="place Chicken 136 71
-velocity Chicken 0 0
-place NormalBird 136 91
-velocity NormalBird 0 -100
-frames 20"
-"$game" --headless --script - <<SCRIPT
-screen 544 960
-clock 1000
-launch
-tap 136 290
-wait 1.5
-tap 56 360
-wait 6
-$bird_on_chicken
-wait 9.5
-$bird_on_chicken
-wait 9.5
-$bird_on_chicken
-wait 2
-screenshot $out/game-over.png
-SCRIPT
+bird_on_chicken='place Chicken 136 71\nvelocity Chicken 0 0\nplace NormalBird 136 91
+velocity NormalBird 0 -100\nframes 20\n'
+{
+    opening 56 360
+    printf "wait 6\n$bird_on_chicken wait 9.5\n$bird_on_chicken wait 9.5\n$bird_on_chicken wait 2\n"
+    printf 'screenshot %s/game-over.png\n' "$out"
+} | "$game" --headless --script -
 echo "screenshots written to $out"
