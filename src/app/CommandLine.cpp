@@ -51,6 +51,11 @@ bool CommandLine::parse(const std::vector<std::string>& arguments, CommandLine& 
             out.verbose = true;
         } else if (argument == "--headless") {
             out.headless = true;
+        } else if (argument == "--record") {
+            if (!value(text)) {
+                return false;
+            }
+            out.recordPath = text;
         } else if (argument == "--script") {
             if (!value(out.script)) {
                 return false;
@@ -66,6 +71,10 @@ bool CommandLine::parse(const std::vector<std::string>& arguments, CommandLine& 
     }
     if (out.headless != scriptGiven) {
         error = out.headless ? "--headless needs --script FILE" : "--script needs --headless";
+        return false;
+    }
+    if (out.headless && out.recordPath) {
+        error = "--record is for play in a window; a headless run replays a script";
         return false;
     }
     return true;
@@ -90,12 +99,16 @@ std::string CommandLine::usage(const std::string& program) {
            "                       largest whole number that fits the display)\n"
            "  --fullscreen         start in full screen (F11 toggles it)\n"
            "  --verbose            show debug lines on standard error\n"
+           "  --record FILE        write the session as a scenario script that\n"
+           "                       --headless --script FILE replays to the same end\n"
            "  --headless --script FILE\n"
            "                       run the scenario FILE ('-' for standard input) without a\n"
            "                       window, printing its dumps on standard output\n"
            "\n"
            "keys: mouse or touch to flap, Left/Right or A/D to tilt, Space/Up/W to flap,\n"
-           "Escape or Backspace for the back key, F11 full screen, F3 physics outlines.\n";
+           "Escape or Backspace for the back key, F11 full screen, F3 physics outlines.\n"
+           "A game controller: the left stick or the D-pad to tilt, A to flap, B, Back or\n"
+           "Start for the back key.\n";
 }
 
 } // namespace coopdash

@@ -1,5 +1,6 @@
 #include "platform/Assets.h"
 
+#include <SDL.h>
 #include <filesystem>
 
 namespace engine {
@@ -27,18 +28,30 @@ std::string Assets::resolve(const std::string& name) {
     return (std::filesystem::path(rootFolder()) / name).string();
 }
 
-std::string Assets::locate(const std::string& executablePath, const std::string& sourceFolder) {
+std::string Assets::locate(const std::string& executableFolder,
+                           const std::vector<std::string>& besideExecutable,
+                           const std::string& fallback) {
     std::error_code error;
-    std::filesystem::path exe = std::filesystem::weakly_canonical(executablePath, error);
+    std::filesystem::path folder = std::filesystem::weakly_canonical(executableFolder, error);
     if (!error) {
-        for (const auto& candidate : {exe.parent_path() / "assets",
-                                      exe.parent_path() / ".." / "share" / "coopdash" / "assets"}) {
+        for (const std::string& relative : besideExecutable) {
+            std::filesystem::path candidate = (folder / relative).lexically_normal();
             if (looksLikeAssets(candidate)) {
                 return candidate.string();
             }
         }
     }
-    return sourceFolder;
+    return fallback;
+}
+
+std::string Assets::executableFolder(const std::string& argv0) {
+    if (char* base = SDL_GetBasePath()) {
+        std::string folder = base;
+        SDL_free(base);
+        return folder;
+    }
+    std::filesystem::path parent = std::filesystem::path(argv0).parent_path();
+    return parent.empty() ? std::string(".") : parent.string();
 }
 
 } // namespace engine

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -11,8 +12,14 @@ public:
     static void setRoot(const std::string& folder);
     static const std::string& root();
     static std::string resolve(const std::string& name);
-    // The first folder that holds the assets: next to the executable, then the source tree's.
-    static std::string locate(const std::string& executablePath, const std::string& sourceFolder);
+    // The first of the folders beside (relative to) the executable's folder that holds the
+    // assets, else the fallback.
+    static std::string locate(const std::string& executableFolder,
+                              const std::vector<std::string>& besideExecutable,
+                              const std::string& fallback);
+    // The folder of the running executable, found from the system rather than from argv[0]
+    // (which is a bare name when it ran from PATH); argv0's folder where the system cannot say.
+    static std::string executableFolder(const std::string& argv0);
 };
 
 } // namespace engine

@@ -12,7 +12,7 @@ TEST(CommandLineTest, AcceptsTheGamesOptions) {
     CommandLine line;
     std::string error;
     ASSERT_TRUE(CommandLine::parse({"--settings", "/tmp/s.json", "--assets", "/opt/a", "--scale",
-                                    "3", "--fullscreen", "--verbose"},
+                                    "3", "--fullscreen", "--verbose", "--record", "s.scenario"},
                                    line, error))
         << error;
     EXPECT_EQ(line.settingsPath, "/tmp/s.json");
@@ -20,6 +20,7 @@ TEST(CommandLineTest, AcceptsTheGamesOptions) {
     EXPECT_EQ(line.scale, 3);
     EXPECT_TRUE(line.fullscreen);
     EXPECT_TRUE(line.verbose);
+    EXPECT_EQ(line.recordPath, "s.scenario");
     EXPECT_FALSE(line.headless);
 
     ASSERT_TRUE(CommandLine::parse({"--headless", "--script", "-"}, line, error)) << error;
@@ -41,6 +42,9 @@ TEST(CommandLineTest, RefusesAWrongLineWithAReason) {
              {{"--headless"}, "--headless needs --script FILE"},
              {{"--script", "a.scenario"}, "--script needs --headless"},
              {{"--settings"}, "--settings needs a value"},
+             {{"--record"}, "--record needs a value"},
+             {{"--headless", "--script", "-", "--record", "s.scenario"},
+              "--record is for play in a window; a headless run replays a script"},
          }) {
         CommandLine line;
         std::string error;

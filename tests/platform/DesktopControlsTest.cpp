@@ -228,4 +228,127 @@ TEST_F(DesktopControlsTest, AnAccelerometerIsFollowedAsItReadsUnlessKeysOrTheSti
     EXPECT_EQ(tilt.back(), -0.5) << "the stick's full travel is half a g";
 }
 
+// Controllers as SDL's game-controller layer reports them: virtual pads that SDL maps like any
+// other, plugged in and out, their buttons and stick set and the events pumped to the controls.
+class VirtualPadTest : public DesktopControlsTest {
+protected:
+    void SetUp() override {
+        DesktopControlsTest::SetUp();
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
+    }
+    void TearDown() override {
+        while (SDL_NumJoysticks() > 0) {
+            unplug(0);
+        }
+        pump();
+        SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+        DesktopControlsTest::TearDown();
+    }
+
+    // Plugs in a pad and hands SDL's news of it to the controls; its device index.
+    int plug() {
+        SDL_VirtualJoystickDesc pad{};
+        pad.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+        pad.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+        pad.naxes = SDL_CONTROLLER_AXIS_MAX;
+        pad.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+        pad.name = "virtual pad";
+        int index = SDL_JoystickAttachVirtualEx(&pad);
+        EXPECT_GE(index, 0) << SDL_GetError();
+        pump();
+        EXPECT_TRUE(SDL_IsGameController(index)) << "SDL maps a virtual pad as a controller";
+        return index;
+    }
+    void unplug(int index) { SDL_JoystickDetachVirtual(index); }
+    SDL_Joystick* pad(int index) {
+        return SDL_JoystickFromInstanceID(SDL_JoystickGetDeviceInstanceID(index));
+    }
+    void button(int index, SDL_GameControllerButton which, bool down) {
+        SDL_JoystickSetVirtualButton(pad(index), which, down ? SDL_PRESSED : SDL_RELEASED);
+        pump();
+    }
+    void tap(int index, SDL_GameControllerButton which) {
+        button(index, which, true);
+        button(index, which, false);
+    }
+    // Every event SDL has, to the controls, as the window's event loop hands them on.
+    void pump() {
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) {
+            controls.handle(event, kHighDensity);
+        }
+    }
+};
+
+TEST_F(VirtualPadTest, ThePadsButtonsFlapGoBackAndTheOthersDoNothing) {
+    int index = plug();
+    ASSERT_NE(pad(index), nullptr) << "the controls open a pad as it is plugged in";
+    const std::vector<std::string> flap{"began -2 136.0 1.0", "ended -2 136.0 1.0"};
+    struct Case {
+        SDL_GameControllerButton button;
+        std::vector<std::string> heard;
+    };
+    for (const Case& c : {
+             Case{SDL_CONTROLLER_BUTTON_A, flap},
+             Case{SDL_CONTROLLER_BUTTON_DPAD_UP, flap},
+             Case{SDL_CONTROLLER_BUTTON_B, {"key back"}},
+             Case{SDL_CONTROLLER_BUTTON_BACK, {"key back"}},
+             Case{SDL_CONTROLLER_BUTTON_START, {"key back"}},
+             Case{SDL_CONTROLLER_BUTTON_X, {}},
+             Case{SDL_CONTROLLER_BUTTON_Y, {}},
+             Case{SDL_CONTROLLER_BUTTON_LEFTSHOULDER, {}},
+         }) {
+        heard.clear();
+        tap(index, c.button);
+        EXPECT_EQ(heard, c.heard) << SDL_GameControllerGetStringForButton(c.button);
+    }
+}
+
+TEST_F(VirtualPadTest, TheDpadTiltsAsTheKeysDoAndTheStickInProportion) {
+    int index = plug();
+    button(index, SDL_CONTROLLER_BUTTON_DPAD_LEFT, true);
+    run(16);
+    EXPECT_EQ(tilt.back(), -0.5);
+    key(SDL_KEYDOWN, SDLK_RIGHT); // the pad's left and the key's right: neither wins
+    run(2);
+    EXPECT_NEAR(tilt.back(), -0.5 + 1.0 / 15, 1e-6);
+    key(SDL_KEYUP, SDLK_RIGHT);
+    button(index, SDL_CONTROLLER_BUTTON_DPAD_LEFT, false);
+    run(16);
+    EXPECT_EQ(tilt.back(), 0);
+
+    SDL_JoystickSetVirtualAxis(pad(index), SDL_CONTROLLER_AXIS_LEFTX, 16384);
+    pump();
+    run(30);
+    EXPECT_NEAR(tilt.back(), 0.25, 1e-3) << "half the stick's travel is a quarter of a g";
+    SDL_JoystickSetVirtualAxis(pad(index), SDL_CONTROLLER_AXIS_LEFTX, 3000);
+    pump();
+    run(30);
+    EXPECT_EQ(tilt.back(), 0) << "inside the dead zone";
+}
+
+TEST_F(VirtualPadTest, EveryPadPlugsInAndOutAndAnUnpluggedOneStopsTilting) {
+    int first = plug();
+    int second = plug();
+    heard.clear();
+    tap(second, SDL_CONTROLLER_BUTTON_A);
+    tap(first, SDL_CONTROLLER_BUTTON_START);
+    EXPECT_EQ(heard,
+              (std::vector<std::string>{"began -2 136.0 1.0", "ended -2 136.0 1.0", "key back"}));
+
+    button(first, SDL_CONTROLLER_BUTTON_DPAD_RIGHT, true);
+    SDL_JoystickSetVirtualAxis(pad(first), SDL_CONTROLLER_AXIS_LEFTX, 32767);
+    pump();
+    run(16);
+    EXPECT_EQ(tilt.back(), 0.5);
+    unplug(first);
+    pump();
+    run(16);
+    EXPECT_EQ(tilt.back(), 0) << "the unplugged pad's D-pad and stick let go";
+
+    heard.clear();
+    tap(0, SDL_CONTROLLER_BUTTON_A); // the second pad, now the only one
+    EXPECT_EQ(heard.size(), 2u) << "the other pad plays on";
+}
+
 } // namespace

@@ -6,6 +6,8 @@
 #include <SDL.h>
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <vector>
 
 namespace engine {
 
@@ -16,17 +18,39 @@ constexpr double kTiltPerKey = 0.5;      // g while a tilt key is held
 constexpr double kTiltRampPerSecond = 2; // g per second towards the target
 constexpr int kFramesPerTilt = 2;        // 30 accelerometer events a second
 constexpr double kStickDeadZone = 0.15;  // of the stick's full travel
+
+// What a controller's buttons do, in SDL's mapping of them (A is the bottom face button,
+// whatever the pad prints on it); the others do nothing.
+enum class PadAction { Flap, TiltLeft, TiltRight, Back };
+struct PadButton {
+    Uint8 button;
+    PadAction action;
+};
+constexpr PadButton kPadButtons[] = {
+    {SDL_CONTROLLER_BUTTON_A, PadAction::Flap},
+    {SDL_CONTROLLER_BUTTON_DPAD_UP, PadAction::Flap},
+    {SDL_CONTROLLER_BUTTON_DPAD_LEFT, PadAction::TiltLeft},
+    {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, PadAction::TiltRight},
+    {SDL_CONTROLLER_BUTTON_B, PadAction::Back},
+    {SDL_CONTROLLER_BUTTON_BACK, PadAction::Back},
+    {SDL_CONTROLLER_BUTTON_START, PadAction::Back},
+};
 } // namespace
 
 struct DesktopControls::State {
-    bool left = false;
+    bool left = false; // the tilt keys
     bool right = false;
+    bool padLeft = false; // a controller's D-pad
+    bool padRight = false;
     double stick = 0;  // -1..1 from a controller
     double sensor = 0; // g from a real accelerometer
     bool hasSensor = false;
     double tilt = 0; // what the last event said
     long frame = 0;
-    SDL_GameController* controller = nullptr;
+    // Every controller plugged in, by SDL's game-controller mapping (the database SDL carries,
+    // and SDL_GAMECONTROLLERCONFIG's additions); any of them plays.
+    std::vector<SDL_GameController*> controllers;
+    SDL_JoystickID stickOwner = -1; // the controller whose stick moved last
     SDL_Sensor* accelerometer = nullptr;
 };
 
@@ -45,8 +69,8 @@ DesktopControls::~DesktopControls() {
     if (state_->accelerometer != nullptr) {
         SDL_SensorClose(state_->accelerometer);
     }
-    if (state_->controller != nullptr) {
-        SDL_GameControllerClose(state_->controller);
+    for (SDL_GameController* controller : state_->controllers) {
+        SDL_GameControllerClose(controller);
     }
 }
 
@@ -162,34 +186,26 @@ void DesktopControls::handleController(const SDL_Event& event) {
     State& in = *state_;
     switch (event.type) {
     case SDL_CONTROLLERDEVICEADDED:
-        if (in.controller == nullptr) {
-            in.controller = SDL_GameControllerOpen(event.cdevice.which);
+        // Opening one that is open already would only add a reference to it.
+        if (SDL_GameControllerFromInstanceID(
+                SDL_JoystickGetDeviceInstanceID(event.cdevice.which)) == nullptr) {
+            if (SDL_GameController* controller = SDL_GameControllerOpen(event.cdevice.which)) {
+                in.controllers.push_back(controller);
+            }
         }
         break;
     case SDL_CONTROLLERDEVICEREMOVED:
-        if (in.controller != nullptr && SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(
-                                            in.controller)) == event.cdevice.which) {
-            SDL_GameControllerClose(in.controller);
-            in.controller = nullptr;
-            in.stick = 0;
-        }
+        removeController(event.cdevice.which);
         break;
     case SDL_CONTROLLERAXISMOTION:
         if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) {
             in.stick = std::clamp(event.caxis.value / 32767.0, -1.0, 1.0);
+            in.stickOwner = event.caxis.which;
         }
         break;
     case SDL_CONTROLLERBUTTONDOWN:
-        if (event.cbutton.button == SDL_CONTROLLER_BUTTON_A) {
-            flap();
-        }
-        break;
     case SDL_CONTROLLERBUTTONUP:
-        if (event.cbutton.button == SDL_CONTROLLER_BUTTON_B ||
-            event.cbutton.button == SDL_CONTROLLER_BUTTON_BACK ||
-            event.cbutton.button == SDL_CONTROLLER_BUTTON_START) {
-            Engine::instance().input().keyReleased(KeyCode::Back);
-        }
+        padButton(event.cbutton.button, event.type == SDL_CONTROLLERBUTTONDOWN);
         break;
     default: // SDL_SENSORUPDATE
         if (in.accelerometer != nullptr) {
@@ -202,6 +218,50 @@ void DesktopControls::handleController(const SDL_Event& event) {
     }
 }
 
+void DesktopControls::padButton(Uint8 button, bool down) {
+    const PadButton* found = std::find_if(std::begin(kPadButtons), std::end(kPadButtons),
+                                          [&](const PadButton& b) { return b.button == button; });
+    if (found == std::end(kPadButtons)) {
+        return;
+    }
+    switch (found->action) {
+    case PadAction::Flap:
+        if (down) {
+            flap();
+        }
+        break;
+    case PadAction::TiltLeft:
+        state_->padLeft = down;
+        break;
+    case PadAction::TiltRight:
+        state_->padRight = down;
+        break;
+    case PadAction::Back:
+        if (!down) {
+            Engine::instance().input().keyReleased(KeyCode::Back);
+        }
+        break;
+    }
+}
+
+void DesktopControls::removeController(SDL_JoystickID id) {
+    State& in = *state_;
+    auto gone = std::find_if(in.controllers.begin(), in.controllers.end(), [&](auto* c) {
+        return SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c)) == id;
+    });
+    if (gone == in.controllers.end()) {
+        return;
+    }
+    SDL_GameControllerClose(*gone);
+    in.controllers.erase(gone);
+    if (in.stickOwner == id) {
+        in.stick = 0;
+    }
+    // Its held D-pad would otherwise tilt for ever.
+    in.padLeft = false;
+    in.padRight = false;
+}
+
 void DesktopControls::flap() {
     Engine& engine = Engine::instance();
     Vec2 origin = engine.getVisibleOrigin();
@@ -212,11 +272,11 @@ void DesktopControls::flap() {
 
 void DesktopControls::sendTilt(double now) {
     State& in = *state_;
-    bool keys = in.left != in.right;
+    bool keys = (in.left || in.padLeft) != (in.right || in.padRight);
     bool stick = std::fabs(in.stick) > kStickDeadZone;
     double target = in.hasSensor ? in.sensor : 0;
     if (keys) {
-        target = in.left ? -kTiltPerKey : kTiltPerKey;
+        target = in.left || in.padLeft ? -kTiltPerKey : kTiltPerKey;
     } else if (stick) {
         target = in.stick * kTiltPerKey;
     }

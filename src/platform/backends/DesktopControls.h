@@ -11,12 +11,14 @@ class Letterbox;
 // The desktop's inputs, read from SDL's events, delivered as the phone's:
 //   touches   the left mouse button; a touchscreen's fingers (SDL's mouse copies of them are
 //             ignored, or one tap would count twice)
-//   tilt      Left/Right or A/D ramp it to -/+0.5 g while held and back to 0; a game
-//             controller's left stick; else a real accelerometer, followed as it reads. Sent
-//             every other frame, 30 events a second, all the time, as a phone sends them
-//   a flap    Space, Up, W or a controller's A: a touch at the bottom centre of the visible
-//             area, where no button stands
+//   tilt      Left/Right, A/D or a controller's D-pad left/right ramp it to -/+0.5 g while
+//             held and back to 0; a controller's left stick; else a real accelerometer,
+//             followed as it reads. Sent every other frame, 30 events a second, all the time,
+//             as a phone sends them
+//   a flap    Space, Up, W or a controller's A or D-pad up: a touch at the bottom centre of the
+//             visible area, where no button stands
 //   back key  Escape, Backspace and every other key but F1 to F12; a controller's B, Back, Start
+// Controllers are SDL game controllers (buttons by SDL's mapping); every one plugged in plays.
 // F3 toggles the physics outlines. Each input goes to the engine as it is handled; scene changes
 // it asks for take effect before handle returns.
 class DesktopControls {
@@ -40,6 +42,10 @@ private:
     void handlePointer(const SDL_Event& event, const Letterbox& screen);
     bool handleKey(const SDL_Event& event);
     void handleController(const SDL_Event& event);
+    // A controller's button (SDL_GameControllerButton) went down or up.
+    void padButton(unsigned char button, bool down);
+    // The controller of this instance id was unplugged.
+    void removeController(int id);
     void flap();
     void sendTilt(double now);
 

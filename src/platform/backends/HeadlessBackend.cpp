@@ -1,6 +1,5 @@
 #include "platform/backends/HeadlessBackend.h"
 
-#include "platform/Application.h"
 #include "platform/AudioPlayer.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
@@ -134,15 +133,11 @@ void HeadlessBackend::key(KeyCode key) {
 }
 
 void HeadlessBackend::enterBackground() {
-    if (Application* app = Application::shared()) {
-        app->enterBackground();
-    }
+    Engine::instance().input().enterBackground();
 }
 
 void HeadlessBackend::enterForeground() {
-    if (Application* app = Application::shared()) {
-        app->enterForeground();
-    }
+    Engine::instance().input().enterForeground();
 }
 
 bool HeadlessBackend::screenshot(const std::string& path, std::string& error) {

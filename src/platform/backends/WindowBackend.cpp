@@ -123,7 +123,7 @@ void WindowBackend::openAudio() {
               (audio.deviceName().empty() ? std::string("none") : audio.deviceName()));
 }
 
-void WindowBackend::handleEvents(Application& app, bool& quit) {
+void WindowBackend::handleEvents(bool& quit) {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         switch (event.type) {
@@ -133,7 +133,7 @@ void WindowBackend::handleEvents(Application& app, bool& quit) {
         case SDL_WINDOWEVENT:
         case SDL_APP_WILLENTERBACKGROUND:
         case SDL_APP_DIDENTERFOREGROUND:
-            handleWindow(app, event);
+            handleWindow(event);
             break;
         default:
             if (!controls_->handle(event, Letterbox::ofWindow(window_, sdlRenderer_)) &&
@@ -147,14 +147,14 @@ void WindowBackend::handleEvents(Application& app, bool& quit) {
     }
 }
 
-void WindowBackend::handleWindow(Application& app, const SDL_Event& event) {
+void WindowBackend::handleWindow(const SDL_Event& event) {
     bool minimised =
         event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_MINIMIZED;
     bool restored = event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_RESTORED;
     if (minimised || event.type == SDL_APP_WILLENTERBACKGROUND) {
-        app.enterBackground();
+        Engine::instance().input().enterBackground();
     } else if (restored || event.type == SDL_APP_DIDENTERFOREGROUND) {
-        app.enterForeground();
+        Engine::instance().input().enterForeground();
     }
 }
 
@@ -171,7 +171,7 @@ int WindowBackend::run(Application& app) {
     bool shown = false;
     bool quit = false;
     while (!quit && !engine.hasEnded()) {
-        handleEvents(app, quit);
+        handleEvents(quit);
         Uint64 now = SDL_GetPerformanceCounter();
         pending =
             std::min(pending + static_cast<double>(now - last) / static_cast<double>(frequency),

@@ -43,9 +43,10 @@ public:
 
 private:
     WindowBackend() = default;
-    void handleEvents(Application& app, bool& quit);
-    // Minimised / restored, and the system's background and foreground notices.
-    void handleWindow(Application& app, const SDL_Event& event);
+    void handleEvents(bool& quit);
+    // Minimised / restored, and the system's background and foreground notices, handed to the
+    // engine as input.
+    void handleWindow(const SDL_Event& event);
     void openAudio();
 
     SDL_Window* window_ = nullptr;

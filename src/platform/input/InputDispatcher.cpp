@@ -1,5 +1,6 @@
 #include "platform/input/InputDispatcher.h"
 
+#include "platform/Application.h"
 #include "platform/Engine.h"
 #include "platform/Node.h"
 #include "platform/Scene.h"
@@ -114,10 +115,17 @@ void InputDispatcher::collect(EventListener::Kind kind, const PhysicsWorld* worl
         });
     });
     std::erase_if(into, [](const Candidate& c) { return c.drawIndex < 0; });
-    // Top-drawn first; listeners of one node in the order they were added.
-    std::stable_sort(into.begin(), into.end(), [](const Candidate& a, const Candidate& b) {
-        return a.drawIndex > b.drawIndex;
-    });
+    // Top-drawn first; listeners of one node in the order they were added. An insertion sort:
+    // as stable as std::stable_sort, without the buffer that one allocates on every event
+    // (30 tilts a second), and as quick for the handful of listeners there are.
+    for (std::size_t i = 1; i < into.size(); ++i) {
+        Candidate moving = into[i];
+        std::size_t j = i;
+        for (; j > 0 && into[j - 1].drawIndex < moving.drawIndex; --j) {
+            into[j] = into[j - 1];
+        }
+        into[j] = moving;
+    }
     for (Candidate& candidate : into) {
         candidate.listener->retain();
     }
@@ -155,7 +163,14 @@ Touch* InputDispatcher::findTouch(int id) {
     return nullptr;
 }
 
+bool InputDispatcher::isTouchDown(int id) const {
+    return std::any_of(touches_.begin(), touches_.end(), [&](const Touch& t) { return t.id == id; });
+}
+
 void InputDispatcher::touchBegan(int id, Vec2 location) {
+    if (observer_ != nullptr) {
+        observer_->touchBegan(id, location);
+    }
     if (!enabled_) {
         return;
     }
@@ -174,6 +189,9 @@ void InputDispatcher::touchBegan(int id, Vec2 location) {
 }
 
 void InputDispatcher::touchMoved(int id, Vec2 location) {
+    if (observer_ != nullptr) {
+        observer_->touchMoved(id, location);
+    }
     Touch* record = findTouch(id);
     if (!enabled_ || record == nullptr) {
         return;
@@ -191,9 +209,15 @@ void InputDispatcher::touchMoved(int id, Vec2 location) {
 }
 
 void InputDispatcher::touchEnded(int id, Vec2 location) {
+    if (observer_ != nullptr) {
+        observer_->touchEnded(id, location);
+    }
     endTouch(id, location, false);
 }
 void InputDispatcher::touchCancelled(int id, Vec2 location) {
+    if (observer_ != nullptr) {
+        observer_->touchCancelled(id, location);
+    }
     endTouch(id, location, true);
 }
 
@@ -239,6 +263,9 @@ void InputDispatcher::endTouch(int id, Vec2 location, bool cancelled) {
 }
 
 void InputDispatcher::keyReleased(KeyCode key) {
+    if (observer_ != nullptr) {
+        observer_->keyReleased(key);
+    }
     if (enabled_) {
         deliver<KeyListener>(EventListener::Kind::Key, [&](KeyListener* listener) {
             if (listener->onReleased) {
@@ -250,6 +277,9 @@ void InputDispatcher::keyReleased(KeyCode key) {
 }
 
 void InputDispatcher::acceleration(const Acceleration& value) {
+    if (observer_ != nullptr) {
+        observer_->acceleration(value);
+    }
     if (enabled_) {
         deliver<AccelerometerListener>(EventListener::Kind::Accelerometer,
                                        [&](AccelerometerListener* listener) {
@@ -258,6 +288,24 @@ void InputDispatcher::acceleration(const Acceleration& value) {
                                            }
                                            return false;
                                        });
+    }
+}
+
+void InputDispatcher::enterBackground() {
+    if (observer_ != nullptr) {
+        observer_->enteredBackground();
+    }
+    if (Application* app = Application::shared()) {
+        app->enterBackground();
+    }
+}
+
+void InputDispatcher::enterForeground() {
+    if (observer_ != nullptr) {
+        observer_->enteredForeground();
+    }
+    if (Application* app = Application::shared()) {
+        app->enterForeground();
     }
 }
 

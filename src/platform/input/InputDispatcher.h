@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/input/InputObserver.h"
 #include "platform/input/Listeners.h"
 
 #include <deque>
@@ -37,6 +38,16 @@ public:
     void touchCancelled(int id, Vec2 location);
     void keyReleased(KeyCode key);
     void acceleration(const Acceleration& value);
+    // The app goes to the background / comes back: the shared application hears it. Handed in
+    // here, like the input around it, so that an observer hears it in its place.
+    void enterBackground();
+    void enterForeground();
+    // Whether the touch id is down (began, not yet ended) as far as delivery goes.
+    bool isTouchDown(int id) const;
+    // Hears all of the above from now on, before any listener; null for none. Not owned: the
+    // observer detaches itself before it goes.
+    void setObserver(InputObserver* observer) { observer_ = observer; }
+    InputObserver* observer() const { return observer_; }
     // Contact callbacks of a physics world, for the listeners of its scene. Begin returns false
     // when a listener rejects the pair.
     bool contactBegin(PhysicsContact& contact, const PhysicsWorld& reporter);
@@ -65,6 +76,7 @@ private:
     std::vector<EventListener*> dropping_;       // compact's list, kept for its capacity
     int dispatching_ = 0;
     bool enabled_ = true;
+    InputObserver* observer_ = nullptr;
 };
 
 } // namespace engine

@@ -1,0 +1,302 @@
+#include "driver/SessionRecorder.h"
+
+#include "driver/ScriptArguments.h"
+#include "driver/ScriptWords.h"
+#include "platform/Clock.h"
+#include "platform/Engine.h"
+#include "platform/SettingsStore.h"
+#include "platform/StateReport.h"
+
+#include <cerrno>
+#include <cfloat>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+namespace coopdash {
+
+using engine::Engine;
+
+namespace {
+
+// One line of a script, built in place.
+class ScriptLine {
+public:
+    explicit ScriptLine(std::string_view text) { add(text); }
+
+    ScriptLine& add(std::string_view text) {
+        std::size_t n = std::min(text.size(), sizeof text_ - size_);
+        std::memcpy(text_ + size_, text.data(), n);
+        size_ += n;
+        return *this;
+    }
+    ScriptLine& whole(long long value) {
+        auto [end, problem] = std::to_chars(text_ + size_, std::end(text_), value);
+        if (problem == std::errc()) {
+            size_ = static_cast<std::size_t>(end - text_);
+        }
+        return *this;
+    }
+    // In the script's decimal form (no exponent), with the fewest digits that read back to
+    // exactly this value. False, writing nothing, when a script cannot hold it: not finite, or
+    // beyond a float.
+    bool decimal(double value) {
+        if (!std::isfinite(value) || std::fabs(value) > FLT_MAX) {
+            return false;
+        }
+        return fixed(value);
+    }
+    // A float in its own shortest form when a script reads that back (through a double) to the
+    // same float, else in the double's, which always does.
+    bool decimal(float value) {
+        std::size_t start = size_;
+        if (std::isfinite(value) && fixed(value)) {
+            double back = 0;
+            auto [end, problem] = std::from_chars(text_ + start, text_ + size_, back);
+            if (problem == std::errc() && static_cast<float>(back) == value) {
+                return true;
+            }
+        }
+        size_ = start;
+        return decimal(static_cast<double>(value));
+    }
+
+    std::string_view text() const { return {text_, size_}; }
+
+private:
+    template <class T> bool fixed(T value) {
+        auto [end, problem] =
+            std::to_chars(text_ + size_, std::end(text_), value, std::chars_format::fixed);
+        if (problem != std::errc()) {
+            return false;
+        }
+        size_ = static_cast<std::size_t>(end - text_);
+        return true;
+    }
+
+    // Three doubles in fixed form, the most a line holds (a tilt), take at most about 1000.
+    char text_[2048];
+    std::size_t size_ = 0;
+};
+
+// On one line, whatever it holds (a key may hold a line end).
+std::string asJson(const nlohmann::json& value) {
+    return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+// Whether a script can name the key: one word, as the driver splits a line.
+bool isOneWord(const std::string& key) {
+    std::vector<std::string_view> words;
+    splitWords(key, words);
+    return words.size() == 1 && words[0].size() == key.size();
+}
+
+// The `store` line that gives the game what it reads under key now, or empty when a script
+// cannot say it. The store's own getters decide what a value reads as.
+std::string storeLine(const engine::SettingsStore& settings, const std::string& key,
+                      const nlohmann::json& value) {
+    if (!isOneWord(key)) {
+        return "";
+    }
+    if (value.is_boolean()) {
+        return "store bool " + key + (value.get<bool>() ? " true" : " false");
+    }
+    if (value.is_number_integer() && settings.getInt(key, 0) == settings.getInt(key, 1)) {
+        return "store int " + key + " " + std::to_string(settings.getInt(key, 0));
+    }
+    // Any other number the game reads as a float alone (an integer beyond an int too).
+    float number = settings.getFloat(key, std::numeric_limits<float>::quiet_NaN());
+    ScriptLine line("store float ");
+    if (value.is_number() && !std::isnan(number) && line.add(key).add(" ").decimal(number)) {
+        return std::string(line.text());
+    }
+    return "";
+}
+
+} // namespace
+
+std::unique_ptr<SessionRecorder> SessionRecorder::create(const std::string& path,
+                                                         std::string& error) {
+    std::FILE* file = std::fopen(path.c_str(), "w");
+    if (file == nullptr) {
+        error = "cannot write the recording " + path + ": " + std::strerror(errno);
+        return nullptr;
+    }
+    return std::unique_ptr<SessionRecorder>(new SessionRecorder(path, file));
+}
+
+SessionRecorder::SessionRecorder(std::string path, std::FILE* file)
+    : path_(std::move(path)), file_(file), buffer_(std::make_unique<std::array<char, 1 << 16>>()) {
+    std::setvbuf(file_, buffer_->data(), _IOFBF, buffer_->size());
+}
+
+SessionRecorder::~SessionRecorder() {
+    detach();
+    if (file_ != nullptr) {
+        std::fclose(file_);
+    }
+}
+
+void SessionRecorder::detach() {
+    if (!attached_) {
+        return;
+    }
+    engine::InputDispatcher& input = Engine::instance().input();
+    if (input.observer() == this) {
+        input.setObserver(nullptr);
+    }
+    engine::Clock::setFixed(std::nullopt);
+    attached_ = false;
+}
+
+void SessionRecorder::begin(engine::Size screen, std::time_t clock,
+                            const engine::SettingsStore& settings) {
+    write("# Coopdash " COOPDASH_VERSION " played in a window; replay it with"
+          " coopdash --headless --script FILE");
+    write(ScriptLine("screen ")
+              .whole(std::lround(screen.width))
+              .add(" ")
+              .whole(std::lround(screen.height))
+              .text());
+    write(ScriptLine("clock ").whole(static_cast<long long>(clock)).text());
+    const nlohmann::json values = settings.values();
+    for (const auto& [key, value] : values.items()) {
+        std::string line = storeLine(settings, key, value);
+        if (line.empty()) {
+            note("the stored " + asJson(key) + " (" + asJson(value) +
+                 ") cannot be put in a script");
+        } else {
+            write(line);
+        }
+    }
+    write("launch");
+    // Levels seed the generator from the clock as they start; the seed covers any draw before.
+    // The window seeds before its launch, the script just after: the launch draws nothing.
+    write(ScriptLine("seed ").whole(static_cast<long long>(clock)).text());
+    engine::Clock::setFixed(clock);
+    srand48(static_cast<long>(clock));
+    framesWritten_ = Engine::instance().frameCount();
+    Engine::instance().input().setObserver(this);
+    attached_ = true;
+}
+
+bool SessionRecorder::finish(std::string& error) {
+    stampFrames();
+    write("dump");
+    std::string state = "# recorded: " + engine::StateReport::takeLine();
+    write(state.size() <= kMaxScriptLine ? std::string_view(state)
+                                         : "# the recorded state is longer than a script line");
+    detach();
+    if (std::fclose(file_) != 0 && writeError_ == 0) {
+        writeError_ = errno;
+    }
+    file_ = nullptr;
+    if (writeError_ != 0) {
+        error = "the recording " + path_ + " is incomplete: " + std::strerror(writeError_);
+    }
+    return writeError_ == 0;
+}
+
+void SessionRecorder::stampFrames() {
+    long now = Engine::instance().frameCount();
+    while (now > framesWritten_) {
+        long step = std::min<long>(now - framesWritten_, kMaxFrames);
+        write(ScriptLine("frames ").whole(step).text());
+        framesWritten_ += step;
+    }
+}
+
+void SessionRecorder::write(std::string_view line) {
+    errno = 0;
+    bool written = std::fwrite(line.data(), 1, line.size(), file_) == line.size() &&
+                   std::fputc('\n', file_) != EOF;
+    if (!written && writeError_ == 0) {
+        writeError_ = errno != 0 ? errno : EIO;
+    }
+}
+
+void SessionRecorder::note(std::string_view why) {
+    ++notes_;
+    write(ScriptLine("# not exact: ").add(why).text());
+}
+
+void SessionRecorder::touchLine(const char* command, engine::Vec2 location) {
+    ScriptLine line(command);
+    bool exact = line.add(" ").decimal(location.x) && line.add(" ").decimal(location.y);
+    if (exact) {
+        write(line.text());
+    } else {
+        note("a touch off every number a script can hold");
+    }
+}
+
+void SessionRecorder::touchBegan(int id, engine::Vec2 location) {
+    stampFrames();
+    if (heldTouch_ && Engine::instance().input().isTouchDown(*heldTouch_)) {
+        note("a touch began while another was down: the replay ends that one here first");
+    }
+    heldTouch_ = id;
+    touchLine("down", location);
+}
+
+void SessionRecorder::touchMoved(int id, engine::Vec2 location) {
+    if (heldTouch_ == id) {
+        stampFrames();
+        touchLine("move", location);
+    }
+}
+
+void SessionRecorder::touchEnded(int id, engine::Vec2 location) {
+    if (heldTouch_ == id) {
+        stampFrames();
+        heldTouch_.reset();
+        touchLine("up", location);
+    }
+}
+
+void SessionRecorder::touchCancelled(int id, engine::Vec2 location) {
+    if (heldTouch_ == id) {
+        stampFrames();
+        note("the touch was cancelled: the replay lifts it");
+        heldTouch_.reset();
+        touchLine("up", location);
+    }
+}
+
+void SessionRecorder::keyReleased(engine::KeyCode key) {
+    stampFrames();
+    write(ScriptLine("key ").add(engine::keyName(key)).text());
+}
+
+void SessionRecorder::acceleration(const engine::Acceleration& value) {
+    stampFrames();
+    ScriptLine line("tilt");
+    bool exact = true;
+    for (double axis : {value.x, value.y, value.z}) {
+        exact = exact && line.add(" ").decimal(axis);
+    }
+    if (exact) {
+        write(line.text());
+    } else {
+        note("a tilt that is not a number a script can hold");
+    }
+}
+
+void SessionRecorder::enteredBackground() {
+    stampFrames();
+    write("background");
+    // The player may not come back: what is written so far reaches the file.
+    if (std::fflush(file_) != 0 && writeError_ == 0) {
+        writeError_ = errno;
+    }
+}
+
+void SessionRecorder::enteredForeground() {
+    stampFrames();
+    write("foreground");
+}
+
+} // namespace coopdash

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "platform/Geometry.h"
+#include "platform/input/InputObserver.h"
+
+#include <array>
+#include <cstdio>
+#include <ctime>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace engine {
+class SettingsStore;
+} // namespace engine
+
+namespace coopdash {
+
+// Writes a played session as a scenario script (docs/scenario-driver.md) that the headless
+// driver replays to the same state: the screen, the clock, the stored settings as they stood at
+// launch, then every input the engine is handed, each after the frames run since the one before,
+// and at the end a `dump` followed by the state the session ended in, as the comment line
+// "# recorded: JSON".
+//
+// The script holds one touch at a time. A touch that begins while another is down replays as
+// the end of the held one followed by the new one; such places, and anything else a script
+// cannot say exactly (a cancelled touch, a stored value of a type a script cannot store), are
+// marked with a comment and counted in notes(), so the replay may part from the session there.
+//
+// Writes through a buffer of its own; handling an input allocates nothing.
+class SessionRecorder : public engine::InputObserver {
+public:
+    // Creates or replaces the file at path. Null, with error set, when it cannot be written.
+    static std::unique_ptr<SessionRecorder> create(const std::string& path, std::string& error);
+    ~SessionRecorder() override;
+    SessionRecorder(const SessionRecorder&) = delete;
+    SessionRecorder& operator=(const SessionRecorder&) = delete;
+
+    // Call once, before the application launches, with the device screen in pixels. Fixes the
+    // clock the game reads at `clock` (seconds) for the rest of the run and seeds the random
+    // generator with it, as a replay does; writes the set-up and `launch`, and from then on
+    // hears the engine's input.
+    void begin(engine::Size screen, std::time_t clock, const engine::SettingsStore& settings);
+    // Writes the frames run since the last input, `dump` and the state as it stands now; stops
+    // hearing and frees the clock. False, with error set, when the file was not written whole.
+    bool finish(std::string& error);
+
+    // Places where the replay may part from the session (see above).
+    int notes() const { return notes_; }
+    const std::string& path() const { return path_; }
+
+    void touchBegan(int id, engine::Vec2 location) override;
+    void touchMoved(int id, engine::Vec2 location) override;
+    void touchEnded(int id, engine::Vec2 location) override;
+    void touchCancelled(int id, engine::Vec2 location) override;
+    void keyReleased(engine::KeyCode key) override;
+    void acceleration(const engine::Acceleration& value) override;
+    void enteredBackground() override;
+    void enteredForeground() override;
+
+private:
+    SessionRecorder(std::string path, std::FILE* file);
+
+    // Writes `frames N` for the frames run since the last line that was stamped.
+    void stampFrames();
+    void write(std::string_view line);
+    void note(std::string_view why);
+    void touchLine(const char* command, engine::Vec2 location);
+    void detach();
+
+    std::string path_;
+    std::FILE* file_;
+    std::unique_ptr<std::array<char, 1 << 16>> buffer_;
+    long framesWritten_ = 0;
+    std::optional<int> heldTouch_; // the session's touch that the script's one touch follows
+    int notes_ = 0;
+    int writeError_ = 0; // errno of the first write that failed
+    bool attached_ = false;
+};
+
+} // namespace coopdash

@@ -1,0 +1,98 @@
+#!/bin/sh
+# A session played in the real window on a virtual display with xdotool (clicks, held arrow
+# keys, flaps, the pause scene's slider dragged) and recorded with --record, then replayed
+# headless: the replay's final dump must be the state the window ended in, byte for byte.
+#   record_test.sh COOPDASH_BINARY
+set -eu
+game="$1"
+here="$(cd "$(dirname "$0")" && pwd)"
+work="$(mktemp -d)"
+game_pid=""
+finish() {
+	[ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null || true
+	[ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+	rm -rf "$work"
+}
+. "$here/../../tools/virtual-display.sh"
+trap finish EXIT
+
+for tool in Xvfb xdotool; do
+	command -v "$tool" >/dev/null || { echo "missing $tool (tools/install-deps.sh test installs it)"; exit 1; }
+done
+start_virtual_display 1024x1024x24 || exit 1
+
+# Settings from an earlier run: level 2 open, a sensitivity of its own.
+printf '{"isLevel2Lock": false, "response": 52.5, "levelSelect": 2}\n' >"$work/settings.json"
+export SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy
+# As in the window test: the X11 libraries' own allocations are not this code's.
+ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
+	"$game" --settings "$work/settings.json" --scale 1 --record "$work/session.scenario" \
+	>"$work/game.out" 2>"$work/game.err" &
+game_pid=$!
+window="$(timeout 30 xdotool search --sync --name '^Coopdash$' | head -n 1)"
+[ -n "$window" ] || { echo "no window titled Coopdash"; cat "$work/game.err"; exit 1; }
+sleep 1
+
+# Scale 1: a point (x, y) of the game is the window's pixel (x, 480 - y).
+click() { xdotool mousemove --window "$window" "$1" "$2" click 1; }
+hold() { # key, seconds
+	xdotool keydown --window "$window" "$1"
+	sleep "$2"
+	xdotool keyup --window "$window" "$1"
+}
+click 136 190 # START
+sleep 1.5
+# Level 1's key; once the level runs, these clicks are flaps.
+for _ in 1 2 3; do
+	click 56 120
+	sleep 1.2
+done
+hold Right 1
+for _ in 1 2 3; do
+	xdotool key --window "$window" space
+	sleep 0.3
+done
+hold Left 0.6
+xdotool key --window "$window" Escape # pause
+sleep 0.5
+# Drag the sensitivity slider (136, 210 in points), then continue (161, 270).
+xdotool mousemove --window "$window" 136 270 mousedown 1 mousemove --window "$window" 170 268 \
+	mouseup 1
+sleep 0.3
+click 161 210
+sleep 0.3
+hold Right 0.5
+click 200 300
+sleep 1
+# SDL turns the signal into a quit, as closing the window does.
+kill -TERM "$game_pid"
+status=0
+wait "$game_pid" || status=$?
+game_pid=""
+[ "$status" -eq 0 ] || { echo "the game ended with status $status"; cat "$work/game.err"; exit 1; }
+
+recorded="$(sed -n 's/^# recorded: //p' "$work/session.scenario")"
+[ -n "$recorded" ] || { echo "the recording holds no final state"; cat "$work/session.scenario"; exit 1; }
+for line in 'store bool isLevel2Lock false' 'store float response 52.5' 'key back' 'down ' 'move ' 'tilt 0.5 0 -1'; do
+	grep -q "^$line" "$work/session.scenario" || { echo "the recording has no '$line' line"; exit 1; }
+done
+! grep '^# not exact' "$work/session.scenario" || { echo "the session should replay exactly"; exit 1; }
+case "$recorded" in
+*'"scenes":["GameScene"]'*'"class":"GameLayer1"'*) ;;
+*) echo "the session did not end in level 1, unpaused: $(echo "$recorded" | cut -c1-300)"; exit 1 ;;
+esac
+
+"$game" --headless --script "$work/session.scenario" >"$work/replay.out" 2>"$work/replay.err" || {
+	echo "the replay failed"
+	cat "$work/replay.err"
+	exit 1
+}
+replayed="$(tail -n 1 "$work/replay.out")"
+if [ "$recorded" != "$replayed" ]; then
+	echo "the replay ends elsewhere than the window did; first differences:"
+	echo "$recorded" | tr ',' '\n' >"$work/recorded.txt"
+	echo "$replayed" | tr ',' '\n' >"$work/replayed.txt"
+	diff "$work/recorded.txt" "$work/replayed.txt" | head -n 20
+	exit 1
+fi
+echo "record test passed: $(grep -c . "$work/session.scenario") lines replayed to the same state"

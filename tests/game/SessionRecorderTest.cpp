@@ -1,0 +1,211 @@
+// A session played through the engine's input, as the window hands it over (a mouse touch, key
+// flaps, tilts ramping in odd steps), recorded, then replayed by the scenario driver: the replay
+// must end in the very state the session ended in.
+#include "driver/SessionRecorder.h"
+
+#include "driver/ScenarioDriver.h"
+#include "support/GameFixture.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+constexpr int kMouse = -1; // the window's ids for the mouse and for a key's flap
+constexpr int kFlap = -2;
+// Far from today: a session that seeds from the real clock replays differently.
+constexpr std::time_t kClock = 1000;
+
+class SessionRecorderTest : public GameTest {
+protected:
+    // Not the default screen, and one whose visible height rounds up (454 points).
+    engine::Size screenSize() const override { return {300, 500}; }
+
+    void SetUp() override {
+        GameTest::SetUp();
+        eng().setSettings(engine::SettingsStore::inMemory());
+    }
+    void TearDown() override {
+        recorder.reset();
+        GameTest::TearDown();
+        fs::remove(path);
+    }
+
+    void record() {
+        std::string error;
+        recorder = coopdash::SessionRecorder::create(path.string(), error);
+        ASSERT_NE(recorder, nullptr) << error;
+        recorder->begin(screenSize(), kClock, settings());
+        launch();
+    }
+    std::string finish() {
+        std::string error;
+        EXPECT_TRUE(recorder->finish(error)) << error;
+        std::ifstream in(path);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    // Where a node's centre is in the scene.
+    engine::Vec2 centreOf(const std::string& className, int index = 0) {
+        engine::Node* node = find(className, index);
+        EXPECT_NE(node, nullptr) << className;
+        return node == nullptr ? engine::Vec2{}
+                               : node->getParent()->convertToWorldSpace(node->getPosition());
+    }
+    void click(engine::Vec2 at) {
+        eng().input().touchBegan(kMouse, at);
+        eng().applySceneChanges();
+        eng().input().touchEnded(kMouse, at);
+        eng().applySceneChanges();
+    }
+    void flap() {
+        engine::Vec2 at{136, 1};
+        eng().input().touchBegan(kFlap, at);
+        eng().input().touchEnded(kFlap, at);
+    }
+    void tilt(double x) { eng().input().acceleration({x, 0, -1, 0}); }
+    // Frames of play with a tilt ramping towards target every other frame, and a flap now and
+    // then, as the window sends them.
+    void play(int count, double target) {
+        double x = 0;
+        for (int frame = 0; frame < count; ++frame) {
+            if (frame % 2 == 0) {
+                x += std::clamp(target - x, -1.0 / 15, 1.0 / 15);
+                tilt(x);
+            }
+            if (frame % 45 == 0) {
+                flap();
+            }
+            frames(1);
+        }
+    }
+
+    // The state the session recorded, and the dumps of its replay in a fresh engine.
+    static json recordedState(const std::string& script) {
+        std::size_t at = script.rfind("# recorded: ");
+        return at == std::string::npos
+                   ? json()
+                   : json::parse(script.substr(at + 12, script.find('\n', at) - at - 12));
+    }
+    std::vector<json> replay(int expectedStatus = 0) {
+        backend.reset(); // the driver brings its own
+        std::ostringstream out;
+        std::ostringstream err;
+        int status = 0;
+        {
+            coopdash::ScenarioDriver driver(out, err, std::nullopt);
+            std::istringstream none;
+            status = driver.runFile(path.string(), none);
+        }
+        EXPECT_EQ(status, expectedStatus) << err.str();
+        std::vector<json> dumps;
+        std::istringstream lines(out.str());
+        for (std::string line; std::getline(lines, line);) {
+            dumps.push_back(json::parse(line));
+        }
+        return dumps;
+    }
+
+    fs::path path =
+        fs::temp_directory_path() / ("coopdash-session-" + std::to_string(getpid()) + ".scenario");
+    std::unique_ptr<coopdash::SessionRecorder> recorder;
+};
+
+TEST_F(SessionRecorderTest, AReplayEndsInTheStateTheSessionEndedIn) {
+    settings().setInt("levelSelect", 4);
+    settings().setBool("isLevel2Lock", false);
+    settings().setFloat("response", 63.7f); // no short decimal is this float
+    record();
+    frames(3);
+    click(centreOf("SpriteMenuItem") + engine::Vec2{0.3f, -0.7f});
+    frames(70);
+    // A press that slides off the level 2 key onto level 1's and is let go there.
+    engine::Vec2 level1 = centreOf("SpriteMenuItem", 0);
+    eng().input().touchBegan(kMouse, centreOf("SpriteMenuItem", 1));
+    frames(2);
+    eng().input().touchMoved(kMouse, level1 + engine::Vec2{1.0f / 3, 0});
+    eng().input().touchEnded(kMouse, level1 + engine::Vec2{1.0f / 3, 0});
+    eng().applySceneChanges();
+    // The level: tilts ramping in steps no decimal writes short, flaps, the birds' own moves;
+    // in the middle a pause whose slider is dragged.
+    play(300, 0.5);
+    eng().input().keyReleased(engine::KeyCode::Other);
+    frames(5);
+    engine::Vec2 thumb = centreOf("Slider");
+    eng().input().touchBegan(kMouse, thumb);
+    eng().input().touchMoved(kMouse, thumb + engine::Vec2{20.25f, 3});
+    eng().input().touchEnded(kMouse, thumb + engine::Vec2{20.25f, 3});
+    frames(2);
+    click(centreOf("ImageMenuItem"));
+    play(300, -0.5);
+    backend->enterBackground();
+    frames(10);
+    backend->enterForeground();
+    frames(5);
+    std::string script = finish();
+    EXPECT_EQ(recorder->notes(), 0) << script;
+
+    json session = recordedState(script);
+    ASSERT_TRUE(session.is_object()) << script.substr(script.size() - 200);
+    ASSERT_EQ(session["scenes"], json({"GameScene"})) << "the session did not get there";
+    ASSERT_NE(session.dump().find("NormalBird"), std::string::npos) << "no bird to move at random";
+    ASSERT_NE(session["settings"]["response"], 63.7f) << "the slider was not dragged";
+    std::vector<json> dumps = replay();
+    ASSERT_EQ(dumps.size(), 1u);
+    EXPECT_EQ(json::diff(session, dumps[0]), json::array()) << script.substr(0, 400);
+}
+
+TEST_F(SessionRecorderTest, MarksWhatAReplayCannotRepeatAndStillReplays) {
+    settings().setInt("levelSelect", 1);
+    settings().setInt("two\nlines", 3); // a script would read two lines
+    record();
+    frames(2);
+    // A flap while the mouse is down: one touch at a time replays.
+    eng().input().touchBegan(kMouse, {20, 20});
+    flap();
+    eng().input().touchEnded(kMouse, {20, 20});
+    // A touch whose began fell in a fade (not delivered), then a flap: nothing was down.
+    click(centreOf("SpriteMenuItem"));
+    eng().input().touchBegan(kMouse, {20, 20});
+    flap();
+    eng().input().touchEnded(kMouse, {20, 20});
+    eng().input().touchBegan(kMouse, {30, 30});
+    eng().input().touchCancelled(kMouse, {30, 30});
+    tilt(std::nan(""));
+    frames(80);
+    std::string script = finish();
+
+    EXPECT_EQ(recorder->notes(), 4) << script; // the key, the overlap, the cancel, the tilt
+    EXPECT_NE(script.find("# not exact: the stored \"two\\nlines\" (3)"), std::string::npos);
+    EXPECT_NE(script.find("launch\nseed 1000\nframes 2\ndown 20 20\n"
+                          "# not exact: a touch began while another was down"),
+              std::string::npos)
+        << script;
+    EXPECT_EQ(replay().size(), 1u);
+}
+
+TEST_F(SessionRecorderTest, AFileThatCannotBeWrittenIsSaidSo) {
+    std::string error;
+    EXPECT_EQ(coopdash::SessionRecorder::create("/nonexistent-folder/s.scenario", error), nullptr);
+    EXPECT_EQ(error, "cannot write the recording /nonexistent-folder/s.scenario: No such file or "
+                     "directory");
+
+    recorder = coopdash::SessionRecorder::create("/dev/full", error);
+    ASSERT_NE(recorder, nullptr) << error;
+    recorder->begin(screenSize(), kClock, settings());
+    launch();
+    frames(5);
+    EXPECT_FALSE(recorder->finish(error));
+    EXPECT_EQ(error, "the recording /dev/full is incomplete: No space left on device");
+}
+
+} // namespace
