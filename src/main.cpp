@@ -2,19 +2,38 @@
 #include "app/CommandLine.h"
 #include "app/GameApplication.h"
 #include "driver/ScenarioDriver.h"
+#include "driver/SessionRecorder.h"
 #include "platform/Application.h"
 #include "platform/Assets.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/SanitizerDefaults.h"
 #include "platform/SettingsStore.h"
+#include "platform/View.h"
 #include "platform/backends/WindowBackend.h"
 
 #include <SDL.h>
+#include <ctime>
 #include <filesystem>
 #include <iostream>
 
 namespace {
+
+// Ends a recording; false, having said why, when the file is not whole.
+bool finishRecording(coopdash::SessionRecorder& recorder) {
+    std::string error;
+    if (!recorder.finish(error)) {
+        std::cerr << "coopdash: " << error << "\n";
+        return false;
+    }
+    if (recorder.notes() > 0) {
+        engine::Log::warn("the recording " + recorder.path() + " has " +
+                          std::to_string(recorder.notes()) +
+                          " places where its replay may part from the game played (marked "
+                          "'# not exact')");
+    }
+    return true;
+}
 
 int playInWindow(const coopdash::CommandLine& options) {
     engine::Engine& engine = engine::Engine::instance();
@@ -36,8 +55,24 @@ int playInWindow(const coopdash::CommandLine& options) {
         engine.reset();
         return 1;
     }
+    // Opened once there is a window to play in, so that a run that cannot play leaves an
+    // earlier recording of the same name alone.
+    std::unique_ptr<coopdash::SessionRecorder> recorder;
+    if (options.recordPath) {
+        recorder = coopdash::SessionRecorder::create(*options.recordPath, error);
+        if (recorder == nullptr) {
+            std::cerr << "coopdash: " << error << "\n";
+            return 1;
+        }
+    }
     coopdash::nativeStart(nullptr, nullptr);
+    if (recorder != nullptr) {
+        recorder->begin(engine.getView()->frameSize(), std::time(nullptr), engine.settings());
+    }
     int status = backend->run(*engine::Application::shared());
+    if (recorder != nullptr && !finishRecording(*recorder)) {
+        status = 1;
+    }
     backend.reset();
     return status;
 }
@@ -64,15 +99,21 @@ int main(int argc, char** argv) {
         return 0;
     }
     engine::Log::setVerbose(options.verbose);
-    std::string assets = options.assetsFolder ? *options.assetsFolder
-                                              : engine::Assets::locate(argc > 0 ? argv[0] : "",
-                                                                       COOPDASH_SOURCE_ASSETS);
+    // A build keeps assets/ beside the executable or none (then the source tree's); an
+    // installed game has them under its prefix.
+    std::string assets =
+        options.assetsFolder
+            ? *options.assetsFolder
+            : engine::Assets::locate(engine::Assets::executableFolder(argc > 0 ? argv[0] : ""),
+                                     {"assets", COOPDASH_INSTALLED_ASSETS}, COOPDASH_SOURCE_ASSETS);
     std::error_code missing;
     if (!std::filesystem::is_directory(std::filesystem::path(assets) / "image", missing)) {
-        engine::Log::warn("the asset folder " + assets +
-                          " holds no image/ folder; pictures and sounds will be missing");
+        std::cerr << program << ": the asset folder " << assets
+                  << " does not exist or holds no image/ folder; give it with --assets DIR\n";
+        return 1;
     }
     engine::Assets::setRoot(assets);
+    engine::Log::debug("assets", assets);
 
     if (SDL_Init(0) != 0) {
         std::cerr << program << ": cannot start SDL: " << SDL_GetError() << "\n";

@@ -9,7 +9,6 @@ namespace {
 constexpr ScreenEdge kLeft = ScreenEdge::Low;
 constexpr ScreenEdge kCentre = ScreenEdge::Centre;
 constexpr ScreenEdge kRight = ScreenEdge::High;
-constexpr ScreenEdge kBottom = ScreenEdge::Low;
 constexpr ScreenEdge kMiddle = ScreenEdge::Centre;
 
 constexpr const char* kCloud1 = "image/cloud1.png";
@@ -59,8 +58,11 @@ const std::vector<Surprise>& threeSurprises() {
 }
 
 const std::array<LevelTable, kLevelCount>& tables() {
-    static const ScreenSpot lowStart{kRight - 50, kBottom + 80};
-    static const ScreenSpot highStart{kRight - 50, kBottom + 100};
+    // Measured from the middle like the ground (whose foot is 240 below it), not from the
+    // bottom edge: on a screen taller than 480 points a start 80 above the bottom edge lies
+    // inside the ground, and the chicken falls out of the world. On 480 points both agree.
+    static const ScreenSpot lowStart{kRight - 50, kMiddle - 160};
+    static const ScreenSpot highStart{kRight - 50, kMiddle - 140};
     static const std::array<LevelTable, kLevelCount> levels{{
         {.number = 1,
          .birdsToDefeat = 3,

@@ -30,6 +30,8 @@ constexpr double floatOverflow = 0x1.ffffffp127;
 // Containers within containers, the file's own object being the first. Settings are flat; a
 // file nested deeper is no settings file, and printing it would recurse that deep.
 constexpr int kMaxDepth = 64;
+// The game's own file is a few hundred bytes; anything near this is not ours to keep using.
+constexpr off_t kMaxFileBytes = 1024 * 1024;
 
 std::string osError(int error) {
     return std::strerror(error);
@@ -210,6 +212,11 @@ void SettingsStore::load() {
     if (!S_ISREG(info.st_mode)) {
         saves_ = false;
         warn(path_ + " is not a regular file; using defaults, and settings will not be saved");
+        return;
+    }
+    if (info.st_size > kMaxFileBytes) {
+        // Every set writes the whole file back: one this large would make each a long stall.
+        moveAside("is larger than " + std::to_string(kMaxFileBytes / 1024) + " KiB");
         return;
     }
 
