@@ -7,6 +7,7 @@
 #   make web             the browser build, a static site in build/web/site/
 #   make web-serve       serve that site (HOST=0.0.0.0 to reach it from a phone, PORT=8000)
 #   make web-test        play the site in headless Chromium (not part of make test)
+#   make bench           every benchmark beside its floor (table, build/bench/results.json)
 BUILD_DIR ?= build/release
 TEST_BUILD_DIR ?= build/test
 RELEASE_CHECK_DIR ?= build/release-check
@@ -43,7 +44,7 @@ bench-startup: build
 	tools/startup-bench.sh $(BUILD_DIR)
 
 format:
-	find src tests tools -name '*.cpp' -o -name '*.h' | xargs clang-format -i
+	find src tests tools bench -name '*.cpp' -o -name '*.h' | xargs clang-format -i
 
 clean:
 	rm -rf build
@@ -65,3 +66,60 @@ web-serve: web
 web-test: web
 	tools/install-deps.sh web-test
 	python3 tests/web/web_test.py --site $(WEB_BUILD_DIR)/site --shots $(WEB_BUILD_DIR)/shots
+
+# --- the benchmarks ----------------------------------------------------------------------------
+# A Release build; the table goes to standard output, every figure to results.json.
+# BENCH_ARGS passes options on: --short, --startup-runs N, --benchmark_filter=REGEX.
+BENCH_BUILD_DIR ?= build/bench
+BENCH_ARGS ?=
+
+.PHONY: bench
+
+bench:
+	tools/install-deps.sh bench
+	cmake -S . -B $(BENCH_BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DCOOPDASH_TESTS=OFF -DCOOPDASH_BENCH=ON
+	cmake --build $(BENCH_BUILD_DIR) -j $(JOBS) --target coopdash-bench coopdash bare_window
+	$(BENCH_BUILD_DIR)/bench/coopdash-bench --json $(BENCH_BUILD_DIR)/results.json \
+		--window-startup $(BENCH_BUILD_DIR) $(BENCH_ARGS)
+
+# --- long play and fuzzing ----------------------------------------------------------------------
+#   make soak   the soak bot, SOAK_SECONDS simulated seconds on every level, under the sanitizers
+#   make fuzz   each fuzz target for FUZZ_SECONDS, built with clang and libFuzzer
+SOAK_SECONDS ?= 1800
+SOAK_SEED ?= 1
+FUZZ_BUILD_DIR ?= build/fuzz
+FUZZ_SECONDS ?= 300
+
+.PHONY: soak fuzz
+
+soak: test-build
+	seq 1 9 | xargs -P $(JOBS) -I LEVEL $(TEST_BUILD_DIR)/tests/soak/soak_bot --level LEVEL \
+		--seconds $(SOAK_SECONDS) --seed $(SOAK_SEED) --folder $(TEST_BUILD_DIR)/soak-work
+
+fuzz:
+	tools/install-deps.sh fuzz
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+		-DCOOPDASH_SANITIZE=ON -DCOOPDASH_TESTS=ON -DCOOPDASH_WERROR=OFF -DCOOPDASH_FUZZ=ON \
+		-DCMAKE_C_FLAGS=-fsanitize=fuzzer-no-link -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link
+	cmake --build $(FUZZ_BUILD_DIR) -j $(JOBS) --target font_fuzz settings_fuzz script_fuzz
+	tests/fuzz/run.sh $(FUZZ_BUILD_DIR) $(FUZZ_SECONDS)
+
+# --- installing, and the same run in every build -------------------------------------------------
+#   make install [PREFIX=/usr/local] [DESTDIR=]   build as `make build` does, then install:
+#                        PREFIX/bin/coopdash, PREFIX/share/coopdash/, the desktop entry, icon, metainfo
+#   make uninstall       remove what the last `make install` put in place
+#   make determinism-check   one fixed script in the Debug, RelWithDebInfo and sanitizer builds,
+#                        the same dumps from all three (not part of make test: three more builds)
+PREFIX ?= /usr/local
+
+.PHONY: install uninstall determinism-check
+
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD_DIR) --prefix "$(PREFIX)"
+
+uninstall:
+	tools/uninstall.sh $(BUILD_DIR)/install_manifest.txt
+
+determinism-check:
+	tools/install-deps.sh build
+	JOBS=$(JOBS) tools/determinism-check.sh

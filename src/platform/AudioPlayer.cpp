@@ -119,6 +119,9 @@ Mix_Chunk* AudioPlayer::chunk(const std::string& name) {
 }
 
 void AudioPlayer::playEffect(const std::string& name) {
+    if (record_.size() >= kRecordLimit) {
+        record_.erase(record_.begin());
+    }
     record_.push_back(name);
     if (!mixerOpen_) {
         return;

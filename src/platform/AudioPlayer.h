@@ -34,8 +34,11 @@ public:
     // What the device is called ("dummy" when silent, "" without an audio system).
     const std::string& deviceName() const { return device_; }
 
-    // The effects asked for since the last call, in order.
+    // The effects asked for since the last call, in order: the latest kRecordLimit of them. Only
+    // the state report reads the record, so a game played for hours without one keeps a bounded
+    // list rather than every effect of the run.
     std::vector<std::string> takeRecord();
+    static constexpr std::size_t kRecordLimit = 1000;
 
 private:
     AudioPlayer() = default;

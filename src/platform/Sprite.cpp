@@ -37,7 +37,13 @@ void Sprite::setPicture(const std::string& picture) {
 
 void Sprite::setTexture(Texture* texture) {
     texture_ = texture;
-    pictureName_ = texture != nullptr ? texture->source() : std::string();
+    // Assigned in place, not through a temporary: an animation changes the picture many times
+    // a second, and the name's room is kept from one picture to the next.
+    if (texture != nullptr) {
+        pictureName_ = texture->source();
+    } else {
+        pictureName_.clear();
+    }
     setContentSize(texture != nullptr ? texture->size() : Size{});
 }
 

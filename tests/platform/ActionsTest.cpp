@@ -61,6 +61,17 @@ TEST_F(ActionsTest, AnimationForEverLoops) {
     EXPECT_EQ(sprite->numberOfRunningActions(), 1u);
 }
 
+// The pictures are decoded as the animation is made, so that playing it loads nothing in the
+// middle of play: a missing one is reported then, once, and not again when it is due to show.
+TEST_F(ActionsTest, AnAnimationLoadsItsPicturesAsItIsMade) {
+    engine::FrameAnimation* walk =
+        animation({"image/birdFly1.png", "image/no-such-frame.png"}, 0.1f);
+    EXPECT_EQ(warningsContaining("no-such-frame.png"), 1);
+    addSprite()->runAction(engine::RepeatForever::create(engine::Animate::create(walk)));
+    frames(30);
+    EXPECT_EQ(warningsContaining("no-such-frame.png"), 1);
+}
+
 TEST_F(ActionsTest, SequenceCallsItsSecondStepWhenTheFirstEnds) {
     Sprite* sprite = addSprite();
     sprite->setOpacity(0);

@@ -26,6 +26,20 @@ TEST_F(AudioPlayerTest, RecordsEveryEffectAskedForAndWarnsOnceAboutAMissingOne) 
     EXPECT_EQ(warningsContaining("sounds/whenFly.wav"), 0);
 }
 
+// Hours of play without anyone reading the record keep only its latest effects.
+TEST_F(AudioPlayerTest, TheRecordKeepsTheLatestEffectsUpToItsLimit) {
+    engine::AudioPlayer& audio = eng().audio();
+    const std::size_t limit = engine::AudioPlayer::kRecordLimit;
+    for (std::size_t i = 0; i < limit + 5; ++i) {
+        audio.playEffect(i < 5 ? "sounds/whenHit.wav" : "sounds/whenFly.wav");
+    }
+    audio.playEffect("sounds/whenWin.wav");
+    std::vector<std::string> record = audio.takeRecord();
+    ASSERT_EQ(record.size(), limit);
+    EXPECT_EQ(record.front(), "sounds/whenFly.wav");
+    EXPECT_EQ(record.back(), "sounds/whenWin.wav");
+}
+
 TEST_F(AudioPlayerTest, ASoundFileCutShortIsReportedOnceAndStaysSilent) {
     const std::filesystem::path folder = std::filesystem::path(testing::TempDir()) /
                                          ("coopdash-sounds-" + std::to_string(::getpid()));

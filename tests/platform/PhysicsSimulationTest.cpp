@@ -219,6 +219,27 @@ TEST_F(PhysicsSimulationTest, SteppingHoldsWhileTheSceneIsHeldAndResumesExactly)
     }
 }
 
+// The shared chicken goes from one level's world to the next. What the solver was still going
+// to push it by, out of a box it had sunk into, belongs to the old world: in the new one, at
+// rest and with nothing around it, it stays where it is put.
+TEST_F(PhysicsSimulationTest, ABodyMovedToAnotherWorldStartsThereWithoutTheOldWorldsPush) {
+    Scene* first = runPhysicsScene({0, 0});
+    addBox(first, {.position = {136, 100}, .size = {200, 20}, .dynamic = false});
+    engine::RefPtr<Node> box = addBox(first, {.position = {136, 112}}); // 8 points sunk in
+    frames(1);
+    box->removeFromParent();
+
+    Scene* second = Scene::createWithPhysics();
+    second->getPhysicsWorld()->setGravity({0, 0});
+    eng().replaceScene(second, 0);
+    eng().applySceneChanges();
+    box->setPosition(136, 300);
+    second->addChild(box.get());
+    bodyOf(box.get())->setVelocity({0, 0});
+    frames(1);
+    EXPECT_EQ(box->getPosition(), (Vec2{136, 300}));
+}
+
 TEST_F(PhysicsSimulationTest, TwentyBodiesStayFiniteAndInsideTheirWallsOver10000Steps) {
     auto* scene = Scene::createWithPhysics(); // stepped directly, without frames
     scene->getPhysicsWorld()->setGravity({0, -500});

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "platform/Engine.h"
 #include "platform/Ref.h"
+#include "platform/TextureCache.h"
 
 #include <string>
 #include <vector>
@@ -13,7 +15,12 @@ public:
     static FrameAnimation* create() { return createObject<FrameAnimation>(); }
     bool init() { return true; }
 
-    void addFrame(const std::string& picture) { frames_.push_back(picture); }
+    // The picture is loaded now, as the animation is made, rather than in the frame that first
+    // shows it: playing an animation then reads pictures that are already decoded.
+    void addFrame(const std::string& picture) {
+        Engine::instance().textures().get(picture);
+        frames_.push_back(picture);
+    }
     void setDelayPerFrame(float seconds) { delay_ = seconds; }
     float delayPerFrame() const { return delay_; }
     const std::vector<std::string>& frames() const { return frames_; }

@@ -220,6 +220,11 @@ void PhysicsBody::syncWithSpace() {
     if (world_ != nullptr) {
         cpSpace* space = world_->chipmunkSpace();
         if (current == nullptr) {
+            // Chipmunk keeps the push out of an overlap that the last step worked out until
+            // the body's next step, in whichever space that is: a body from another world (the
+            // shared chicken, level after level) would jump by it. A step of no time drops it
+            // and moves nothing.
+            cpBodyUpdatePosition(body_, 0);
             cpSpaceAddBody(space, body_);
         }
         if (shape != nullptr && cpShapeGetSpace(shape) == nullptr) {

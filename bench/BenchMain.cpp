@@ -1,0 +1,157 @@
+// coopdash-bench: each figure of the game beside its floor, the same work done by the bare
+// libraries, measured in one run. The table goes to standard output, Google Benchmark's own
+// report and progress to standard error.
+#define SDL_MAIN_HANDLED
+#include "AllocationFigures.h"
+#include "BenchOptions.h"
+#include "BenchmarkResults.h"
+#include "DrawnFrames.h"
+#include "DriverSpeed.h"
+#include "FigureTable.h"
+#include "GameSession.h"
+#include "LevelRun.h"
+#include "MemoryFigures.h"
+#include "SimulatedFrames.h"
+#include "StartupFigures.h"
+#include "level/LevelTable.h"
+
+#include <SDL.h>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <nlohmann/json.hpp>
+#include <thread>
+
+namespace {
+
+using namespace bench;
+
+std::vector<LevelRun> recordRuns(long frames) {
+    std::vector<LevelRun> runs;
+    GameSession session;
+    for (int level = 1; level <= coopdash::kLevelCount; ++level) {
+        runs.push_back(recordLevelRun(session, level, frames));
+    }
+    return runs;
+}
+
+std::string processorName() {
+    std::ifstream info("/proc/cpuinfo");
+    std::string line;
+    while (std::getline(info, line)) {
+        if (line.rfind("model name", 0) == 0 && line.find(':') != std::string::npos) {
+            return line.substr(line.find(':') + 2);
+        }
+    }
+    return "unknown";
+}
+
+nlohmann::json machine(const BenchOptions& options) {
+    return {{"processor", processorName()},
+            {"cores", std::thread::hardware_concurrency()},
+            {"short", options.quick},
+#ifdef NDEBUG
+            {"optimised", true}
+#else
+            {"optimised", false}
+#endif
+    };
+}
+
+bool writeJson(const std::string& path, const nlohmann::json& results) {
+    std::error_code ignored;
+    std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    if (!folder.empty()) {
+        std::filesystem::create_directories(folder, ignored);
+    }
+    std::ofstream out(path);
+    out << results.dump(2) << "\n";
+    out.close();
+    if (!out) {
+        std::cerr << "coopdash-bench: cannot write " << path << "\n";
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    SDL_SetMainReady();
+    // Each figure and its floor are measured in turns, repetitions shuffled among all the
+    // benchmarks, so that the machine getting busier for a while slows both alike.
+    std::vector<char*> arguments(argv, argv + argc);
+    static char interleave[] = "--benchmark_enable_random_interleaving=true";
+    arguments.insert(arguments.begin() + 1, interleave);
+    arguments.push_back(nullptr);
+    argc = static_cast<int>(arguments.size()) - 1;
+    argv = arguments.data();
+    benchmark::Initialize(&argc, argv);
+    std::string program = std::filesystem::path(argv[0]).filename().string();
+    BenchOptions options;
+    std::string error;
+    if (!BenchOptions::parse(std::vector<std::string>(argv + 1, argv + argc), options, error)) {
+        std::cerr << program << ": " << error << "\n\n" << BenchOptions::usage(program);
+        return 2;
+    }
+    if (options.help) {
+        std::cout << BenchOptions::usage(program);
+        return 0;
+    }
+    if (SDL_Init(0) != 0) {
+        std::cerr << program << ": cannot start SDL: " << SDL_GetError() << "\n";
+        return 1;
+    }
+
+    // First, while nothing else has used memory: the peak is the process's.
+    std::cerr << "memory: playing level 9 for " << options.hourFrames() / 3600
+              << " simulated minutes\n";
+    FigureTable memory;
+    measureMemory(options.hourFrames(), memory);
+
+    std::cerr << "recording the bot's runs of the nine levels\n";
+    const std::vector<LevelRun> runs = recordRuns(options.runFrames());
+    std::vector<std::string> problems;
+    FigureTable allocations;
+    measureAllocations(runs, allocations);
+
+    const Timing timing{options.minTime(), options.repetitions()};
+    SimulatedFrames simulated(runs, timing);
+    simulated.check(problems);
+    DrawnFrames drawn(runs, timing);
+    drawn.check(problems);
+    StartupFigures startup(timing);
+    startup.check(problems);
+    BenchmarkResults results;
+    results.SetOutputStream(&std::cerr);
+    results.SetErrorStream(&std::cerr);
+    benchmark::RunSpecifiedBenchmarks(&results);
+    benchmark::Shutdown();
+
+    FigureTable table;
+    simulated.report(results, table);
+    drawn.report(results, table);
+    startup.report(results, table);
+    if (options.windowStartup) {
+        std::cerr << "start-up in a window: " << COOPDASH_STARTUP_SCRIPT << "\n";
+        StartupFigures::measureWindow(COOPDASH_STARTUP_SCRIPT, *options.windowStartup,
+                                      options.startupRuns, table);
+    }
+    table.append(memory);
+    table.append(allocations);
+    std::cerr << "driver speed\n";
+    measureDriverSpeed(runs.back(), options.driverRepeats(), table, problems);
+
+    nlohmann::json report = {
+        {"machine", machine(options)}, {"figures", table.toJson()}, {"problems", problems}};
+    std::cout << "Coopdash benchmarks on " << processorName() << ", "
+              << std::thread::hardware_concurrency() << " cores"
+              << (options.quick ? " (short pass: the figures mean nothing)" : "") << "\n\n";
+    table.print(std::cout);
+    bool written = !options.json || writeJson(*options.json, report);
+    for (const std::string& problem : problems) {
+        std::cerr << program << ": " << problem << "\n";
+    }
+    SDL_Quit();
+    return problems.empty() && written ? 0 : 1;
+}

@@ -1,0 +1,70 @@
+#include "BenchOptions.h"
+
+#include <charconv>
+
+namespace bench {
+
+bool BenchOptions::parse(const std::vector<std::string>& arguments, BenchOptions& options,
+                         std::string& error) {
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& word = arguments[i];
+        auto value = [&](const char* what) -> const std::string* {
+            if (i + 1 >= arguments.size()) {
+                error = word + " needs " + what;
+                return nullptr;
+            }
+            return &arguments[++i];
+        };
+        if (word == "--short") {
+            options.quick = true;
+        } else if (word == "--help" || word == "-h") {
+            options.help = true;
+        } else if (word == "--json") {
+            const std::string* path = value("a file name");
+            if (path == nullptr) {
+                return false;
+            }
+            options.json = *path;
+        } else if (word == "--window-startup") {
+            const std::string* folder = value("the build folder");
+            if (folder == nullptr) {
+                return false;
+            }
+            options.windowStartup = *folder;
+        } else if (word == "--startup-runs") {
+            const std::string* count = value("a number of runs");
+            if (count == nullptr) {
+                return false;
+            }
+            int runs = 0;
+            auto [end, problem] =
+                std::from_chars(count->data(), count->data() + count->size(), runs);
+            if (problem != std::errc() || end != count->data() + count->size() || runs < 1 ||
+                runs > 1000) {
+                error =
+                    "--startup-runs takes a whole number from 1 to 1000, not \"" + *count + "\"";
+                return false;
+            }
+            options.startupRuns = runs;
+        } else {
+            error = "unknown argument \"" + word + "\"";
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string BenchOptions::usage(const std::string& program) {
+    return "usage: " + program +
+           " [--short] [--json PATH] [--window-startup BUILD_DIR [--startup-runs N]]\n"
+           "       [--benchmark_filter=REGEX ...]\n"
+           "Measures the game against the bare libraries doing the same work and prints the\n"
+           "table of figures, floors and ratios.\n"
+           "  --short                a quick pass that only shows everything still runs\n"
+           "  --json PATH            also write every figure to PATH\n"
+           "  --window-startup DIR   time the window's start-up under Xvfb with the coopdash\n"
+           "                         and bare_window programs built in DIR\n"
+           "  --startup-runs N       starts of each program for that (default 15)\n";
+}
+
+} // namespace bench

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace bench {
+
+// The bench's command line (Google Benchmark's own --benchmark_* flags are taken first).
+struct BenchOptions {
+    bool quick = false; // --short: a pass of seconds that only shows the bench still works
+    bool help = false;
+    std::optional<std::string> json;          // --json PATH
+    std::optional<std::string> windowStartup; // --window-startup BUILD_DIR
+    int startupRuns = 15;                     // --startup-runs N
+
+    static bool parse(const std::vector<std::string>& arguments, BenchOptions& options,
+                      std::string& error);
+    static std::string usage(const std::string& program);
+
+    // How much each figure plays or runs.
+    long runFrames() const { return quick ? 120 : 3600; }
+    long hourFrames() const { return quick ? 3600 : 216000; }
+    double minTime() const { return quick ? 0.01 : 0.5; }
+    int repetitions() const { return quick ? 1 : 5; }
+    int driverRepeats() const { return quick ? 1 : 5; }
+};
+
+} // namespace bench

@@ -1,0 +1,131 @@
+#include "DrawnFrames.h"
+
+#include "BenchmarkResults.h"
+#include "FigureTable.h"
+#include "GameSession.h"
+#include "Goals.h"
+#include "LinkHooks.h"
+#include "platform/Engine.h"
+#include "platform/Renderer.h"
+
+#include <SDL.h>
+#include <algorithm>
+#include <cstdint>
+
+namespace bench {
+
+namespace {
+
+// The weather at its fullest, with the flock of the level that has most birds under it.
+constexpr DrawnFrames::Shot kShots[] = {
+    {"level 8, rain", 8, false},
+    {"level 7, snow", 7, false},
+    {"level 9, fireworks", 9, false},
+    {"pause scene over level 9", 9, true},
+};
+// Ten seconds of play: the weather has filled the sky.
+constexpr long kPlayFrames = 600;
+
+std::string nameOf(const DrawnFrames::Shot& shot) {
+    return std::string("drawn frame/") + shot.name;
+}
+
+SDL_Renderer* screen() {
+    return engine::Engine::instance().renderer()->sdl();
+}
+
+std::vector<std::uint32_t> pixels() {
+    int w = 0;
+    int h = 0;
+    SDL_GetRendererOutputSize(screen(), &w, &h);
+    std::vector<std::uint32_t> all(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+    SDL_RenderReadPixels(screen(), nullptr, SDL_PIXELFORMAT_ARGB8888, all.data(),
+                         w * static_cast<int>(sizeof(std::uint32_t)));
+    return all;
+}
+
+// The engine's next frame as a list of SDL calls.
+floors::DrawList recordFrame(GameSession& session) {
+    floors::DrawList list;
+    recordDrawing(&list);
+    session.draw();
+    recordDrawing(nullptr);
+    return list;
+}
+
+} // namespace
+
+DrawnFrames::DrawnFrames(const std::vector<LevelRun>& runs, Timing timing) : runs_(runs) {
+    for (const Shot& shot : kShots) {
+        auto ours = [this, &shot](benchmark::State& state) {
+            GameSession session;
+            prepare(session, shot);
+            for (auto _ : state) {
+                session.draw();
+            }
+        };
+        auto floor = [this, &shot](benchmark::State& state) {
+            GameSession session;
+            prepare(session, shot);
+            floors::DrawList list = recordFrame(session);
+            SDL_Renderer* renderer = screen();
+            for (auto _ : state) {
+                floors::replay(renderer, list);
+                SDL_RenderPresent(renderer);
+            }
+        };
+        registerPair(nameOf(shot), ours, floor, timing);
+    }
+}
+
+void DrawnFrames::prepare(GameSession& session, const Shot& shot) const {
+    const LevelRun& run = runs_.at(static_cast<std::size_t>(shot.level - 1));
+    LevelReplay replay(session, run);
+    for (long frame = 0; frame < kPlayFrames && !replay.done(); ++frame) {
+        replay.frame();
+    }
+    if (shot.paused) {
+        session.pause();
+    }
+    session.draw(); // every picture is uploaded before anything is timed
+}
+
+void DrawnFrames::check(std::vector<std::string>& problems) {
+    calls_.clear();
+    for (const Shot& shot : kShots) {
+        GameSession session;
+        prepare(session, shot);
+        floors::DrawList list = recordFrame(session);
+        calls_.push_back(list.size());
+        std::vector<std::uint32_t> engineDrew = pixels();
+        floors::replay(screen(), list);
+        std::vector<std::uint32_t> floorDrew = pixels();
+        if (list.empty() || floorDrew != engineDrew) {
+            long differ = 0;
+            for (std::size_t i = 0; i < std::min(floorDrew.size(), engineDrew.size()); ++i) {
+                differ += floorDrew[i] != engineDrew[i] ? 1 : 0;
+            }
+            problems.push_back(std::string(shot.name) + ": the replayed draw list (" +
+                               std::to_string(list.size()) +
+                               " calls) differs from the engine's "
+                               "picture in " +
+                               std::to_string(differ) + " pixels");
+        }
+    }
+}
+
+void DrawnFrames::report(const BenchmarkResults& results, FigureTable& table) const {
+    for (const Shot& shot : kShots) {
+        Figure figure = results.pairFigure(nameOf(shot), std::string("drawn frame, ") + shot.name,
+                                           BenchmarkResults::kMicroseconds, goals::kDrawnFrame);
+        std::size_t index = static_cast<std::size_t>(&shot - kShots);
+        if (index < calls_.size()) {
+            figure.addNote(std::to_string(calls_[index]) + " SDL calls; software renderer, " +
+                           std::to_string(GameSession::kScreenWidth) + " × " +
+                           std::to_string(GameSession::kScreenHeight) + " pixels");
+        }
+        table.add(figure);
+    }
+}
+
+} // namespace bench

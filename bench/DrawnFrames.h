@@ -1,0 +1,38 @@
+#pragma once
+
+#include "BenchmarkResults.h"
+#include "LevelRun.h"
+
+#include <string>
+#include <vector>
+
+namespace bench {
+
+class BenchmarkResults;
+class FigureTable;
+class GameSession;
+
+// The busiest pictures the game draws, each drawn by the engine against its floor: the same
+// frame's SDL calls, recorded from the engine and replayed bare.
+class DrawnFrames {
+public:
+    // runs (levels 1 to 9, in order) must outlive the benchmarks.
+    DrawnFrames(const std::vector<LevelRun>& runs, Timing timing);
+    // Whether each replayed list draws the very picture the engine drew.
+    void check(std::vector<std::string>& problems);
+    void report(const BenchmarkResults& results, FigureTable& table) const;
+
+    struct Shot {
+        const char* name;
+        int level;
+        bool paused; // with the pause scene over the level
+    };
+
+private:
+    // Brings session to the moment the shot shows: the level's run played for a while.
+    void prepare(GameSession& session, const Shot& shot) const;
+    const std::vector<LevelRun>& runs_;
+    std::vector<std::size_t> calls_; // by shot: the SDL calls of its frame
+};
+
+} // namespace bench

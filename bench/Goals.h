@@ -1,0 +1,17 @@
+#pragma once
+
+#include "FigureTable.h"
+
+// The goals the figures are read against.
+namespace bench::goals {
+
+inline const Goal kSimulatedFrame{Goal::Kind::RatioAtMost, 2.0, "≤ 2 × floor"};
+inline const Goal kDrawnFrame{Goal::Kind::RatioAtMost, 1.2, "≤ 1.2 × floor"};
+inline const Goal kStartup{Goal::Kind::RatioAtMost, 1.3, "≤ 1.3 × floor"};
+inline const Goal kPeakResident{Goal::Kind::AtMost, 60.0, "≤ 60 MB"};
+// "No growth": under 0.1 MB over the hour, the allocator's own slack.
+inline const Goal kResidentGrowth{Goal::Kind::AtMost, 0.1, "no growth (< 0.1 MB)"};
+inline const Goal kNoAllocations{Goal::Kind::AtMost, 0.0, "0"};
+inline const Goal kDriverSpeed{Goal::Kind::AtLeast, 1000.0, "≥ 1000 × real time"};
+
+} // namespace bench::goals

@@ -1,0 +1,56 @@
+#include "InputScript.h"
+
+#include "platform/backends/HeadlessBackend.h"
+
+#include <algorithm>
+#include <sstream>
+
+namespace bench {
+
+namespace {
+constexpr long kFramesPerSecond = 60;
+} // namespace
+
+std::size_t InputScript::deliver(std::size_t next, long frame,
+                                 engine::HeadlessBackend& device) const {
+    for (; next < inputs_.size() && inputs_[next].frame == frame; ++next) {
+        const PlayerInput& input = inputs_[next];
+        if (input.kind == PlayerInput::Kind::Tap) {
+            device.tap(input.value);
+        } else {
+            device.tilt({input.value.x, input.value.y, 0, 0});
+        }
+    }
+    return next;
+}
+
+std::string InputScript::asScenario(long frames, const std::string& extraEverySecond) const {
+    std::ostringstream lines;
+    lines.setf(std::ios::fixed);
+    lines.precision(4); // the driver reads plain decimals, no exponents
+    std::size_t next = 0;
+    long frame = 0;
+    // Runs the frames up to `until`, with the extra line at every full second passed.
+    auto runTo = [&](long until) {
+        while (frame < until) {
+            long step = std::min(until, (frame / kFramesPerSecond + 1) * kFramesPerSecond) - frame;
+            lines << "frames " << step << "\n";
+            frame += step;
+            if (!extraEverySecond.empty() && frame % kFramesPerSecond == 0) {
+                lines << extraEverySecond << "\n";
+            }
+        }
+    };
+    while (next < inputs_.size() && inputs_[next].frame < frames) {
+        runTo(inputs_[next].frame);
+        for (; next < inputs_.size() && inputs_[next].frame == frame; ++next) {
+            const PlayerInput& input = inputs_[next];
+            lines << (input.kind == PlayerInput::Kind::Tap ? "tap " : "tilt ") << input.value.x
+                  << " " << input.value.y << "\n";
+        }
+    }
+    runTo(frames);
+    return lines.str();
+}
+
+} // namespace bench

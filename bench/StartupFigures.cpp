@@ -1,0 +1,132 @@
+#include "StartupFigures.h"
+
+#include "BenchmarkResults.h"
+#include "FigureTable.h"
+#include "GameSession.h"
+#include "Goals.h"
+#include "LinkHooks.h"
+
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <regex>
+
+namespace bench {
+
+namespace {
+
+constexpr const char* kHeadless = "start-up/headless";
+
+// What the game does up to its first frame on the screen.
+std::unique_ptr<GameSession> startGame() {
+    auto session = std::make_unique<GameSession>();
+    session->frames(1);
+    session->draw();
+    return session;
+}
+
+// The lines the start-up script prints, one per audio set-up:
+//   "  audio dummy: game 123.4, bare 98.7, ratio 1.25"
+struct WindowLine {
+    std::string audio;
+    double game;
+    double bare;
+};
+
+std::vector<WindowLine> runWindowScript(const std::string& command, std::string& output) {
+    std::vector<WindowLine> lines;
+    std::FILE* pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr) {
+        return lines;
+    }
+    char buffer[512];
+    static const std::regex line(R"(audio (\S+): game ([0-9.]+), bare ([0-9.]+))");
+    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) {
+        output += buffer;
+        std::cmatch found;
+        if (std::regex_search(buffer, found, line)) {
+            lines.push_back({found[1], std::stod(found[2]), std::stod(found[3])});
+        }
+    }
+    ::pclose(pipe);
+    return lines;
+}
+
+} // namespace
+
+StartupFigures::StartupFigures(Timing timing) {
+    work_.width = GameSession::kScreenWidth;
+    work_.height = GameSession::kScreenHeight;
+    recordPictureLoads(&work_.pictures);
+    startGame();
+    recordPictureLoads(nullptr);
+
+    // Each start is timed up to its first presented frame; the shut-down is not.
+    auto ours = [](benchmark::State& state) {
+        for (auto _ : state) {
+            std::unique_ptr<GameSession> started = startGame();
+            state.PauseTiming();
+            started.reset();
+            state.ResumeTiming();
+        }
+    };
+    auto floor = [this](benchmark::State& state) {
+        for (auto _ : state) {
+            auto started = std::make_unique<floors::BareHeadlessStart>(work_);
+            state.PauseTiming();
+            bool presented = started->presented();
+            std::string error = started->error();
+            started.reset();
+            state.ResumeTiming();
+            if (!presented) {
+                state.SkipWithError(error.c_str());
+                break;
+            }
+        }
+    };
+    registerPair(kHeadless, ours, floor, timing);
+}
+
+void StartupFigures::check(std::vector<std::string>& problems) const {
+    if (work_.pictures.empty()) {
+        problems.push_back("start-up: the game loaded no picture before its first frame");
+    }
+}
+
+void StartupFigures::report(const BenchmarkResults& results, FigureTable& table) const {
+    Figure figure = results.pairFigure(kHeadless, "start-up to the first frame, headless",
+                                       BenchmarkResults::kMilliseconds, goals::kStartup);
+    if (figure.note.empty()) {
+        figure.note = std::to_string(work_.pictures.size()) + " pictures; in this process";
+    }
+    table.add(figure);
+}
+
+void StartupFigures::measureWindow(const std::string& script, const std::string& buildDir, int runs,
+                                   FigureTable& table) {
+    std::string output;
+    std::vector<WindowLine> lines = runWindowScript(
+        "sh '" + script + "' '" + buildDir + "' " + std::to_string(runs) + " 2>&1", output);
+    if (lines.empty()) {
+        Figure figure;
+        figure.name = "start-up to the first frame, window under Xvfb";
+        figure.unit = "ms";
+        figure.goal = goals::kStartup;
+        figure.note = "not measured: " + (output.empty() ? std::string("the script did not run")
+                                                         : output.substr(0, output.find('\n')));
+        table.add(figure);
+        return;
+    }
+    for (const WindowLine& line : lines) {
+        Figure figure;
+        figure.name = "start-up to the first frame, window under Xvfb, audio " + line.audio;
+        figure.unit = "ms";
+        figure.goal = goals::kStartup;
+        figure.ours = line.game;
+        figure.floor = line.bare;
+        figure.note = "median of " + std::to_string(runs) + " starts";
+        table.add(figure);
+    }
+}
+
+} // namespace bench

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "BenchmarkResults.h"
+#include "floors/HeadlessStartupFloor.h"
+
+#include <string>
+#include <vector>
+
+namespace bench {
+
+class BenchmarkResults;
+class FigureTable;
+
+// Start-up to the first presented frame. Headless, in this process: the backend made, the game
+// launched, its first frame run, drawn and presented, against a bare SDL start-up loading and
+// drawing the same pictures. In a window, by the start-up script, which starts the game and a
+// bare SDL program on a virtual display and compares their first frames.
+class StartupFigures {
+public:
+    // Finds out, by one start-up, which pictures the first frame needs.
+    explicit StartupFigures(Timing timing);
+    void check(std::vector<std::string>& problems) const;
+    void report(const BenchmarkResults& results, FigureTable& table) const;
+    // Runs script (tools/startup-bench.sh) on the programs in buildDir, runs starts of each.
+    static void measureWindow(const std::string& script, const std::string& buildDir, int runs,
+                              FigureTable& table);
+
+private:
+    floors::StartupWork work_;
+};
+
+} // namespace bench

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <SDL.h>
+#include <vector>
+
+// One frame's drawing written down as the SDL calls that made it, each with the render state
+// it ran under, so that it can be replayed with nothing else around it.
+namespace floors {
+
+struct DrawCall {
+    enum class Kind { Clear, Clip, Target, Copy, Fill, Outline };
+    Kind kind = Kind::Clear;
+    // Copy: the picture. Target: the texture drawn into next, null for the screen.
+    SDL_Texture* texture = nullptr;
+    SDL_Rect source{};       // Copy
+    bool wholeSource = true; // Copy: no source rectangle
+    SDL_FRect area{};        // Copy: where it lands; Fill, Outline: the rectangle
+    SDL_Rect clip{};         // Clip
+    bool unclipped = true;   // Clip: no rectangle
+    SDL_RendererFlip flip = SDL_FLIP_NONE;
+    // Copy: the texture's colour and alpha modulation; Clear, Fill, Outline: the draw colour.
+    SDL_Color color{255, 255, 255, 255};
+    SDL_BlendMode blend = SDL_BLENDMODE_NONE;
+};
+
+using DrawList = std::vector<DrawCall>;
+
+// Makes the calls of list on renderer, each with its own state set first.
+void replay(SDL_Renderer* renderer, const DrawList& list);
+
+} // namespace floors
