@@ -10,33 +10,33 @@ namespace bench {
 
 namespace {
 
-floors::BodySpec specOf(int id, const engine::PhysicsBody& body) {
+floors::BodyRecord recordOf(int id, const engine::PhysicsBody& body) {
     cpBody* chipmunk = body.chipmunkBody();
     const engine::PhysicsShape& box = *body.getShape(0);
     cpShape* shape = box.chipmunkShape();
     cpShapeFilter filter = cpShapeGetFilter(shape);
-    floors::BodySpec spec;
-    spec.id = id;
-    spec.dynamic = cpBodyGetType(chipmunk) == CP_BODY_TYPE_DYNAMIC;
-    spec.mass = cpBodyGetMass(chipmunk);
-    spec.moment = cpBodyGetMoment(chipmunk);
-    spec.width = box.getSize().width;
-    spec.height = box.getSize().height;
+    floors::BodyRecord record;
+    record.id = id;
+    record.dynamic = cpBodyGetType(chipmunk) == CP_BODY_TYPE_DYNAMIC;
+    record.mass = cpBodyGetMass(chipmunk);
+    record.moment = cpBodyGetMoment(chipmunk);
+    record.width = box.getSize().width;
+    record.height = box.getSize().height;
     cpVect position = cpBodyGetPosition(chipmunk);
     cpVect velocity = cpBodyGetVelocity(chipmunk);
-    spec.x = position.x;
-    spec.y = position.y;
-    spec.vx = velocity.x;
-    spec.vy = velocity.y;
-    spec.damping = body.getLinearDamping();
-    spec.elasticity = cpShapeGetElasticity(shape);
-    spec.friction = cpShapeGetFriction(shape);
-    spec.filterCategories = static_cast<std::uint32_t>(filter.categories);
-    spec.filterMask = static_cast<std::uint32_t>(filter.mask);
-    spec.category = body.getCategoryBitmask();
-    spec.collision = body.getCollisionBitmask();
-    spec.contactTest = body.getContactTestBitmask();
-    return spec;
+    record.x = position.x;
+    record.y = position.y;
+    record.vx = velocity.x;
+    record.vy = velocity.y;
+    record.damping = body.getLinearDamping();
+    record.elasticity = cpShapeGetElasticity(shape);
+    record.friction = cpShapeGetFriction(shape);
+    record.filterCategories = static_cast<std::uint32_t>(filter.categories);
+    record.filterMask = static_cast<std::uint32_t>(filter.mask);
+    record.category = body.getCategoryBitmask();
+    record.collision = body.getCollisionBitmask();
+    record.contactTest = body.getContactTestBitmask();
+    return record;
 }
 
 bool operator!=(cpVect a, cpVect b) {
@@ -203,7 +203,7 @@ void PhysicsRecorder::beforeStep(cpSpace* space, double dt) {
         known.seen = true;
         if (!known.present) {
             known.present = true;
-            step.added.push_back(specOf(id, *body));
+            step.added.push_back(recordOf(id, *body));
             continue;
         }
         cpVect position = cpBodyGetPosition(body->chipmunkBody());

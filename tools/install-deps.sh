@@ -14,6 +14,7 @@
 #                                 the test build runs a short pass of the benchmarks)
 #   tools/install-deps.sh fuzz    the build set, plus clang and its libFuzzer for make fuzz
 set -eu
+. "$(dirname "$0")/lib/sudo.sh"
 
 build_pkgs="cmake make g++ pkg-config libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libchipmunk-dev nlohmann-json3-dev libgtest-dev"
 test_pkgs="xvfb xauth xdotool imagemagick openbox desktop-file-utils appstream"
@@ -32,7 +33,7 @@ web-test) wanted="$web_pkgs $web_test_pkgs" ;;
 bench) wanted="$build_pkgs $bench_pkgs xvfb xauth xdotool" ;;
 fuzz) wanted="$build_pkgs $fuzz_pkgs" ;;
 *)
-	echo "usage: $0 [build|test|art|web|web-test|bench]" >&2
+	echo "usage: $0 [build|test|art|web|web-test|bench|fuzz]" >&2
 	exit 2
 	;;
 esac
@@ -49,14 +50,7 @@ if [ -z "$missing" ]; then
 fi
 
 echo "Installing missing Debian packages:$missing"
-if [ "$(id -u)" -eq 0 ]; then
-	SUDO=""
-elif command -v sudo >/dev/null 2>&1; then
-	SUDO="sudo"
-else
-	echo "error: these packages are missing and neither root nor sudo is available:$missing" >&2
-	exit 1
-fi
+need_root "these packages are missing:$missing"
 export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update -qq
 # shellcheck disable=SC2086

@@ -24,22 +24,21 @@ opening() {
     printf 'screenshot %s/level-in-play.png\nkey\nframes 1\nscreenshot %s/pause.png\n' "$out" "$out"
 } | "$game" --headless --script -
 
-# Level 1 won: the chicken is dropped onto each bird in turn, 3.5 s apart (a new bird comes 3 s
-# after each defeat).
-drop_on_bird='place NormalBird 136 100\nvelocity NormalBird 0 0\nplace Chicken 136 150
-velocity Chicken 0 -300\nframes 20\n'
-{
-    opening 56 360
-    printf "wait 1.5\n$drop_on_bird wait 3.5\n$drop_on_bird wait 3.5\n$drop_on_bird wait 1\n"
-    printf 'screenshot %s/victory.png\n' "$out"
-} | "$game" --headless --script -
+# Level 1 to its end: after FIRST seconds, MOVE three times, GAP seconds apart, then a picture
+# once the panel has shown its buttons.
+#   level_one_ending FIRST GAP SHOT MOVE
+level_one_ending() {
+    {
+        opening 56 360
+        printf "wait %s\n$4 wait %s\n$4 wait %s\n$4 wait 2\n" "$1" "$2" "$2"
+        printf 'screenshot %s/%s\n' "$out" "$3"
+    } | "$game" --headless --script -
+}
 
-# Level 1 lost: the bird is put onto the chicken once each shield has gone.
-bird_on_chicken='place Chicken 136 71\nvelocity Chicken 0 0\nplace NormalBird 136 91
-velocity NormalBird 0 -100\nframes 20\n'
-{
-    opening 56 360
-    printf "wait 6\n$bird_on_chicken wait 9.5\n$bird_on_chicken wait 9.5\n$bird_on_chicken wait 2\n"
-    printf 'screenshot %s/game-over.png\n' "$out"
-} | "$game" --headless --script -
+# Won: the chicken is dropped onto each bird in turn (a new bird comes 3 s after each defeat).
+level_one_ending 1.5 3.5 victory.png 'place NormalBird 136 100\nvelocity NormalBird 0 0
+place Chicken 136 150\nvelocity Chicken 0 -300\nframes 20\n'
+# Lost: the bird is put onto the chicken once each shield has gone (3 s down, 6 s shielded).
+level_one_ending 6 9.5 game-over.png 'place Chicken 136 71\nvelocity Chicken 0 0
+place NormalBird 136 91\nvelocity NormalBird 0 -100\nframes 20\n'
 echo "screenshots written to $out"

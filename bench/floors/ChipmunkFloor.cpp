@@ -74,8 +74,8 @@ ChipmunkFloor::ChipmunkFloor(const PhysicsScript& script) : script_(script), spa
     // Rules live in the vector: its room is made once, so their addresses hold.
     int ids = 0;
     for (const StepScript& step : script.steps) {
-        for (const BodySpec& spec : step.added) {
-            ids = std::max(ids, spec.id + 1);
+        for (const BodyRecord& record : step.added) {
+            ids = std::max(ids, record.id + 1);
         }
     }
     bodies_.resize(static_cast<std::size_t>(ids));
@@ -90,22 +90,22 @@ ChipmunkFloor::~ChipmunkFloor() {
     cpSpaceFree(space_);
 }
 
-void ChipmunkFloor::add(const BodySpec& spec) {
-    Body& slot = bodies_[static_cast<std::size_t>(spec.id)];
-    slot.rules = {spec.id, spec.category, spec.collision, spec.contactTest, spec.damping};
-    slot.body = spec.dynamic ? cpBodyNew(spec.mass, spec.moment) : cpBodyNewStatic();
+void ChipmunkFloor::add(const BodyRecord& record) {
+    Body& slot = bodies_[static_cast<std::size_t>(record.id)];
+    slot.rules = {record.id, record.category, record.collision, record.contactTest, record.damping};
+    slot.body = record.dynamic ? cpBodyNew(record.mass, record.moment) : cpBodyNewStatic();
     cpBodySetUserData(slot.body, &slot.rules);
-    cpBodySetPosition(slot.body, cpv(spec.x, spec.y));
-    if (spec.dynamic) {
-        cpBodySetVelocity(slot.body, cpv(spec.vx, spec.vy));
+    cpBodySetPosition(slot.body, cpv(record.x, record.y));
+    if (record.dynamic) {
+        cpBodySetVelocity(slot.body, cpv(record.vx, record.vy));
         cpBodySetVelocityUpdateFunc(slot.body, dampedVelocity);
     }
-    slot.shape = cpBoxShapeNew(slot.body, spec.width, spec.height, 0);
+    slot.shape = cpBoxShapeNew(slot.body, record.width, record.height, 0);
     cpShapeSetUserData(slot.shape, &slot.rules);
-    cpShapeSetElasticity(slot.shape, spec.elasticity);
-    cpShapeSetFriction(slot.shape, spec.friction);
+    cpShapeSetElasticity(slot.shape, record.elasticity);
+    cpShapeSetFriction(slot.shape, record.friction);
     cpShapeSetFilter(slot.shape,
-                     cpShapeFilterNew(CP_NO_GROUP, spec.filterCategories, spec.filterMask));
+                     cpShapeFilterNew(CP_NO_GROUP, record.filterCategories, record.filterMask));
     cpSpaceAddBody(space_, slot.body);
     cpSpaceAddShape(space_, slot.shape);
 }
@@ -151,8 +151,8 @@ void ChipmunkFloor::step(std::size_t index) {
     for (int id : step.removed) {
         remove(id);
     }
-    for (const BodySpec& spec : step.added) {
-        add(spec);
+    for (const BodyRecord& record : step.added) {
+        add(record);
     }
     for (const BodyPoke& p : step.poked) {
         poke(p);

@@ -54,7 +54,7 @@ private:
         cpShape* shape = nullptr;
         Rules rules{};
     };
-    void add(const BodySpec& spec);
+    void add(const BodyRecord& record);
     void remove(int id);
     void poke(const BodyPoke& poke);
 

@@ -9,7 +9,7 @@
 namespace floors {
 
 // A body as it joins the space, with its one centred box.
-struct BodySpec {
+struct BodyRecord {
     int id = 0;
     bool dynamic = true;
     double mass = 1;   // dynamic bodies only
@@ -60,7 +60,7 @@ struct HandlerEffect {
 // game's contact handler did during it.
 struct StepScript {
     std::vector<int> removed;
-    std::vector<BodySpec> added;
+    std::vector<BodyRecord> added;
     std::vector<BodyPoke> poked;
     std::vector<HandlerEffect> handled;
 };

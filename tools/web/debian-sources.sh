@@ -3,19 +3,13 @@
 # configured, adds one for each deb entry already configured (same mirrors, suites and
 # components), in a file of its own, and updates the package lists. Does nothing otherwise.
 set -eu
+. "$(dirname "$0")/../lib/sudo.sh"
 
 if apt-cache showsrc libsdl2 2>/dev/null | grep -q '^Package:'; then
 	exit 0
 fi
 
-if [ "$(id -u)" -eq 0 ]; then
-	SUDO=""
-elif command -v sudo >/dev/null 2>&1; then
-	SUDO="sudo"
-else
-	echo "error: no deb-src entry for apt-get source, and neither root nor sudo to add one" >&2
-	exit 1
-fi
+need_root "apt-get source needs a deb-src entry added"
 
 lists=/etc/apt/sources.list.d
 # deb822 files (Debian 12's default) and one-line lists alike.
