@@ -37,11 +37,6 @@ bool finishRecording(coopdash::SessionRecorder& recorder) {
 
 int playInWindow(const coopdash::CommandLine& options) {
     engine::Engine& engine = engine::Engine::instance();
-    std::string path =
-        options.settingsPath ? *options.settingsPath : engine::SettingsStore::defaultPath();
-    engine.setSettings(engine::SettingsStore::openFile(path));
-    engine::Log::info("settings file: " + path);
-
     engine::WindowBackend::Options window;
     window.scale = options.scale;
     window.fullscreen = options.fullscreen;
@@ -50,11 +45,17 @@ int playInWindow(const coopdash::CommandLine& options) {
     auto backend = engine::WindowBackend::open("Coopdash", window, error);
     if (backend == nullptr) {
         std::cerr << "coopdash: " << error << ".\n"
-                  << "To run the game without a window, give it a scenario:\n"
-                  << "  coopdash --headless --script FILE   (see docs/scenario-driver.md)\n";
+                  << "To run the game without a window, give it a scenario script:\n"
+                  << "  coopdash --headless --script FILE\n"
+                  << "'coopdash --help' describes the headless mode and its scripts.\n";
         engine.reset();
         return 1;
     }
+    // Opened once there is a window to play in: a run that cannot play leaves the file alone.
+    std::string path =
+        options.settingsPath ? *options.settingsPath : engine::SettingsStore::defaultPath();
+    engine.setSettings(engine::SettingsStore::openFile(path));
+    engine::Log::info("settings file: " + path);
     // Opened once there is a window to play in, so that a run that cannot play leaves an
     // earlier recording of the same name alone.
     std::unique_ptr<coopdash::SessionRecorder> recorder;

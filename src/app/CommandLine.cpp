@@ -105,6 +105,16 @@ std::string CommandLine::usage(const std::string& program) {
            "                       run the scenario FILE ('-' for standard input) without a\n"
            "                       window, printing its dumps on standard output\n"
            "\n"
+           "The headless mode needs no display, window or sound card: it plays the game on a\n"
+           "script, one command a line: launch; frames N; wait SECONDS; tap X Y; down, move\n"
+           "and up X Y; tilt AX; key; background; foreground; seed N; dump (the game's state\n"
+           "as one JSON line on standard output); screenshot PATH (a PNG). Before launch:\n"
+           "screen W H, settings PATH, clock N, store TYPE KEY VALUE. X and Y are points of\n"
+           "the visible area (272x480 by default) from its bottom-left corner. For example:\n"
+           "  printf 'launch\\ntap 136 290\\nwait 1.5\\ndump\\n' | " +
+           program +
+           " --headless --script -\n"
+           "\n"
            "keys: mouse or touch to flap, Left/Right or A/D to tilt, Space/Up/W to flap,\n"
            "Escape or Backspace for the back key, F11 full screen, F3 physics outlines.\n"
            "A game controller: the left stick or the D-pad to tilt, A to flap, B, Back or\n"

@@ -1,5 +1,7 @@
 #include "soak/GameProcess.h"
 
+#include "soak/GameCopy.h"
+
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -19,6 +21,38 @@ namespace {
 
 constexpr uid_t kNobody = 65534;
 
+// What a child that could not become the game sends back before it exits with 125 or 127.
+struct StartFailure {
+    int step = 0; // kDropRoot or kExec
+    int error = 0;
+};
+constexpr int kDropRoot = 1;
+constexpr int kExec = 2;
+
+// Sends the failure down the pipe and ends the child; only calls safe between fork and exec.
+[[noreturn]] void failStart(int pipe, int step, int status) {
+    const StartFailure failure{step, errno};
+    [[maybe_unused]] ssize_t sent = ::write(pipe, &failure, sizeof failure);
+    ::_exit(status);
+}
+
+// What the child sent: empty when it became the game (the pipe closed on exec).
+std::string startFailure(int pipe, const std::string& game, bool dropRoot) {
+    StartFailure failure;
+    ssize_t got = 0;
+    do {
+        got = ::read(pipe, &failure, sizeof failure);
+    } while (got < 0 && errno == EINTR);
+    ::close(pipe);
+    if (got != static_cast<ssize_t>(sizeof failure)) {
+        return "";
+    }
+    const std::string who = dropRoot ? " as user nobody" : "";
+    return "could not start " + game + who + ": " +
+           (failure.step == kDropRoot ? "cannot become user nobody: " : "exec failed: ") +
+           std::strerror(failure.error) + "\n";
+}
+
 // An unnamed file for the child's standard input.
 int scratchFile() {
     char name[] = "/tmp/coopdash-run-XXXXXX";
@@ -34,10 +68,12 @@ std::vector<std::string> environmentFor(const GameLaunch& launch) {
     for (char** v = environ; *v != nullptr; ++v) {
         variables.emplace_back(*v);
     }
-    for (const auto& [name, value] : launch.environment) {
-        std::erase_if(variables, [&](const std::string& v) { return v.starts_with(name + "="); });
-        if (value) {
-            variables.push_back(name + "=" + *value);
+    // Not a structured binding: clang 14 cannot capture one in a lambda.
+    for (const auto& variable : launch.environment) {
+        const std::string prefix = variable.first + "=";
+        std::erase_if(variables, [&prefix](const std::string& v) { return v.starts_with(prefix); });
+        if (variable.second) {
+            variables.push_back(prefix + *variable.second);
         }
     }
     return variables;
@@ -90,23 +126,32 @@ int collect(pid_t child, int out, int err, int timeoutSeconds, GameRun& run) {
 } // namespace
 
 GameRun runGame(const GameLaunch& launch) {
-    std::vector<std::string> words{COOPDASH_BINARY};
+    GameRun run;
+    const bool dropRoot = launch.unprivileged && ::geteuid() == 0;
+    std::string game = COOPDASH_BINARY;
+    if (dropRoot) {
+        game = gameCopyForOthers(run.impossible);
+        if (game.empty()) {
+            return run;
+        }
+    }
+    std::vector<std::string> words{game};
     words.insert(words.end(), launch.arguments.begin(), launch.arguments.end());
     std::vector<std::string> variables = environmentFor(launch);
     std::vector<char*> argv = pointers(words);
     std::vector<char*> envp = pointers(variables);
-    GameRun run;
     int in = scratchFile();
     int out[2] = {-1, -1};
     int err[2] = {-1, -1};
+    int started[2] = {-1, -1};
     if (in < 0 || ::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0 ||
+        ::pipe2(started, O_CLOEXEC) != 0 ||
         ::write(in, launch.input.data(), launch.input.size()) !=
             static_cast<ssize_t>(launch.input.size())) {
         run.errors = std::string("cannot make the child's streams: ") + std::strerror(errno);
         return run;
     }
     ::lseek(in, 0, SEEK_SET);
-    const bool dropRoot = launch.unprivileged && ::geteuid() == 0;
 
     pid_t child = ::fork();
     if (child == 0) {
@@ -122,21 +167,25 @@ GameRun runGame(const GameLaunch& launch) {
         }
         if (dropRoot &&
             (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) {
-            ::_exit(125);
+            failStart(started[1], kDropRoot, 125);
         }
         ::execve(argv[0], argv.data(), envp.data());
-        ::_exit(127);
+        failStart(started[1], kExec, 127);
     }
     ::close(in);
     ::close(out[1]);
     ::close(err[1]);
+    ::close(started[1]);
     if (child < 0) {
         run.errors = std::string("cannot start the game: ") + std::strerror(errno);
         ::close(out[0]);
         ::close(err[0]);
+        ::close(started[0]);
         return run;
     }
+    const std::string failure = startFailure(started[0], game, dropRoot);
     run.status = collect(child, out[0], err[0], launch.timeoutSeconds, run);
+    run.errors = failure + run.errors;
     return run;
 }
 

@@ -10,7 +10,9 @@
 struct GameRun {
     int status = -1; // the exit status; 128 + the signal when one ended it
     std::string output;
-    std::string errors;
+    std::string errors; // also why the child could not start, when it could not
+    // Why this machine cannot make the run asked for (it was not started); empty when it ran.
+    std::string impossible;
 
     // The lines of standard error that are warnings.
     std::vector<std::string> warnings() const;
@@ -25,7 +27,9 @@ struct GameLaunch {
     std::vector<std::pair<std::string, std::optional<std::string>>> environment;
     std::string input;         // standard input
     long fileSizeLimit = -1;   // bytes any one file may grow to (a full disk), -1 for none
-    bool unprivileged = false; // run as user nobody when this process is root
+    // Run as user nobody when this process is root, from a copy of the game (its executable and
+    // assets) that nobody can reach: the build may sit in a folder only root can enter.
+    bool unprivileged = false;
     int timeoutSeconds = 120;  // then it is killed
 };
 

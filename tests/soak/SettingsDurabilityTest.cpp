@@ -227,6 +227,10 @@ TEST_P(SettingsFault, TheGamePlaysOnKeepsTheFileAndSaysSoOnce) {
     launch.fileSizeLimit = c.fileSizeLimit;
     const GameRun run = runGame(launch);
     fs::permissions(folder, fs::perms::owner_all);
+    if (!run.impossible.empty()) {
+        fs::remove_all(folder);
+        GTEST_SKIP() << run.impossible;
+    }
 
     ASSERT_EQ(run.status, 0) << run.errors;
     EXPECT_FALSE(run.sanitizerReported()) << run.errors;

@@ -32,6 +32,9 @@ TEST_P(TallScreenLevel, TheChickenStartsAndComesBackAboveTheGround) {
     expectChickenStanding("after a lost life");
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, TallScreenLevel, testing::Range(1, 10));
+INSTANTIATE_TEST_SUITE_P(Levels, TallScreenLevel, testing::Range(1, 10),
+                         [](const testing::TestParamInfo<int>& level) {
+                             return "Level" + std::to_string(level.param);
+                         });
 
 } // namespace

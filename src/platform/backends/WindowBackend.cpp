@@ -6,6 +6,7 @@
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Renderer.h"
+#include "platform/StandardErrorCapture.h"
 #include "platform/View.h"
 #include "platform/backends/DesktopControls.h"
 #include "platform/backends/Letterbox.h"
@@ -18,21 +19,45 @@ namespace engine {
 
 namespace {
 constexpr double kMaxCatchUp = 0.25; // seconds of frames run after a stall, at most
-} // namespace
 
-std::unique_ptr<WindowBackend> WindowBackend::open(const std::string& title, const Options& options,
-                                                   std::string& error) {
+// Starts SDL's video on a display; false, with error set, when there is none. SDL tries one
+// display system after the other, and their libraries print why each failed ("XDG_RUNTIME_DIR
+// is invalid..."): those lines go to the debug log when none works, and out as they came when
+// one does.
+bool startVideo(std::string& error) {
+    StandardErrorCapture probing;
+    auto keepInDebugLog = [&probing] {
+        std::string said = probing.take();
+        while (!said.empty() && said.back() == '\n') {
+            said.pop_back();
+        }
+        if (!said.empty()) {
+            Log::debug("window", "the display systems said: " + said);
+        }
+    };
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = std::string("cannot open a window: ") + SDL_GetError();
-        return nullptr;
+        keepInDebugLog();
+        return false;
     }
     const char* driver = SDL_GetCurrentVideoDriver();
     if (driver == nullptr || std::string(driver) == "offscreen" || std::string(driver) == "dummy") {
         error = "no display to open a window on (SDL video driver: " +
                 std::string(driver != nullptr ? driver : "none") + ")";
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        keepInDebugLog();
+        return false;
+    }
+    return true;
+}
+} // namespace
+
+std::unique_ptr<WindowBackend> WindowBackend::open(const std::string& title, const Options& options,
+                                                   std::string& error) {
+    if (!startVideo(error)) {
         return nullptr;
     }
+    const char* driver = SDL_GetCurrentVideoDriver();
     SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_SENSOR);
     IMG_Init(IMG_INIT_PNG);
 

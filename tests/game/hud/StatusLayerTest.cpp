@@ -218,7 +218,12 @@ INSTANTIATE_TEST_SUITE_P(StoredLevels, PanelButtonsTest,
                                          LevelCase{1, "isLevel2Lock", 2},
                                          LevelCase{8, "isLevel9Lock", 9},
                                          LevelCase{9, "isLevel10Lock", std::nullopt},
-                                         LevelCase{INT_MAX, nullptr, std::nullopt}));
+                                         LevelCase{INT_MAX, nullptr, std::nullopt}),
+                         [](const testing::TestParamInfo<LevelCase>& level) {
+                             return level.param.stored
+                                        ? "Stored" + std::to_string(*level.param.stored)
+                                        : std::string("NoneStored");
+                         });
 
 TEST_F(StatusLayerTest, RestartStartsANewGameSceneOfTheSameLevel) {
     settings().setInt("levelSelect", 4);
