@@ -2,7 +2,7 @@
 #   make play   install what is missing, build, start the game in a window
 #   make test   install what is missing, build the sanitizer test configuration, run every test
 # and for developers and CI:
-#   make release-check   build Release (tests included) with warnings as errors
+#   make release-check   build Release (tests included) with GCC and clang, warnings as errors
 #   make bench-startup   time the window's start-up against a bare SDL program
 #   make web             the browser build, a static site in build/web/site/
 #   make web-serve       serve that site (HOST=0.0.0.0 to reach it from a phone, PORT=8000)
@@ -32,11 +32,16 @@ test-build:
 test: test-build
 	cd $(TEST_BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 
-# The optimiser finds warnings that a Debug build never sees.
+# The optimiser finds warnings that a Debug build never sees, and each compiler finds its own:
+# a Release build, tests included, with GCC and with clang.
 release-check:
-	tools/install-deps.sh build
-	cmake -S . -B $(RELEASE_CHECK_DIR) -DCMAKE_BUILD_TYPE=Release -DCOOPDASH_TESTS=ON -DCOOPDASH_WERROR=ON
-	cmake --build $(RELEASE_CHECK_DIR) -j $(JOBS) --target all bare_window
+	tools/install-deps.sh release-check
+	CC=gcc CXX=g++ cmake -S . -B $(RELEASE_CHECK_DIR)/gcc -DCMAKE_BUILD_TYPE=Release \
+		-DCOOPDASH_TESTS=ON -DCOOPDASH_WERROR=ON
+	cmake --build $(RELEASE_CHECK_DIR)/gcc -j $(JOBS) --target all bare_window
+	CC=clang CXX=clang++ cmake -S . -B $(RELEASE_CHECK_DIR)/clang -DCMAKE_BUILD_TYPE=Release \
+		-DCOOPDASH_TESTS=ON -DCOOPDASH_WERROR=ON
+	cmake --build $(RELEASE_CHECK_DIR)/clang -j $(JOBS) --target all bare_window
 
 bench-startup: build
 	tools/install-deps.sh test

@@ -1,47 +1,64 @@
 #!/bin/sh
 # Installs the Debian packages that building, testing or playing Coopdash needs and that are
-# missing. Says what it installs; installs nothing when everything is present.
-#   tools/install-deps.sh build   libraries and tools to build and play
-#   tools/install-deps.sh test    the above, plus what the tests need (Xvfb, xdotool, ImageMagick,
-#                                 openbox for the full-screen check, and the validators of
-#                                 the installed desktop entry and AppStream metainfo)
+# missing. Says what it installs in a line, and how it went in another; apt's own output goes to
+# a log file (build/install-deps.log, or INSTALL_LOG), shown only when apt fails. Installs
+# nothing, and says nothing, when everything is present.
+#   tools/install-deps.sh build   libraries and tools to build and play, nothing more
+#   tools/install-deps.sh test    the above, plus GoogleTest and what the tests need (Xvfb,
+#                                 xdotool, ImageMagick, openbox for the full-screen check, the
+#                                 validators of the installed desktop entry and AppStream
+#                                 metainfo, and Google Benchmark: the test build runs a short
+#                                 pass of the benchmarks)
+#   tools/install-deps.sh release-check  the build set, GoogleTest, Google Benchmark and clang:
+#                                 make release-check builds with GCC and with clang
 #   tools/install-deps.sh art     what art/generate.sh needs to regenerate the assets
 #   tools/install-deps.sh web     what the browser build needs (emscripten; dpkg-dev unpacks the
 #                                 source packages that tools/web/build.sh builds for the web)
 #   tools/install-deps.sh web-test  the above, plus Chromium for its test
 #   tools/install-deps.sh bench   the build set, plus Google Benchmark and the virtual display
-#                                 that make bench needs (the test set has Google Benchmark too:
-#                                 the test build runs a short pass of the benchmarks)
-#   tools/install-deps.sh fuzz    the build set, plus clang and its libFuzzer for make fuzz
+#                                 that make bench needs
+#   tools/install-deps.sh fuzz    the build set, plus GoogleTest, clang and its libFuzzer for
+#                                 make fuzz
 set -eu
-. "$(dirname "$0")/lib/sudo.sh"
+here="$(cd "$(dirname "$0")" && pwd)"
+. "$here/lib/sudo.sh"
 
-build_pkgs="cmake make g++ pkg-config libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libchipmunk-dev nlohmann-json3-dev libgtest-dev"
+build_pkgs="cmake make g++ pkg-config libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libchipmunk-dev nlohmann-json3-dev"
+gtest_pkgs="libgtest-dev"
 test_pkgs="xvfb xauth xdotool imagemagick openbox desktop-file-utils appstream"
 art_pkgs="python3-pil python3-numpy python3-fonttools librsvg2-bin fonts-dejavu-core"
 web_pkgs="cmake make emscripten dpkg-dev nlohmann-json3-dev python3"
 web_test_pkgs="chromium"
 bench_pkgs="libbenchmark-dev"
+clang_pkgs="clang"
 fuzz_pkgs="clang libclang-rt-dev"
 
-case "${1:-build}" in
+set_name="${1:-build}"
+case "$set_name" in
 build) wanted="$build_pkgs" ;;
-test) wanted="$build_pkgs $test_pkgs $bench_pkgs" ;;
+test) wanted="$build_pkgs $gtest_pkgs $test_pkgs $bench_pkgs" ;;
+release-check) wanted="$build_pkgs $gtest_pkgs $bench_pkgs $clang_pkgs" ;;
 art) wanted="$art_pkgs" ;;
 web) wanted="$web_pkgs" ;;
 web-test) wanted="$web_pkgs $web_test_pkgs" ;;
 bench) wanted="$build_pkgs $bench_pkgs xvfb xauth xdotool" ;;
-fuzz) wanted="$build_pkgs $fuzz_pkgs" ;;
+fuzz) wanted="$build_pkgs $gtest_pkgs $fuzz_pkgs" ;;
 *)
-	echo "usage: $0 [build|test|art|web|web-test|bench|fuzz]" >&2
+	echo "usage: $0 [build|test|release-check|art|web|web-test|bench|fuzz]" >&2
 	exit 2
 	;;
 esac
 
+installed_count() {
+	dpkg-query -W -f='${Status}\n' 2>/dev/null | grep -c "install ok installed" || true
+}
+
 missing=""
+count=0
 for pkg in $wanted; do
 	if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed"; then
 		missing="$missing $pkg"
+		count=$((count + 1))
 	fi
 done
 
@@ -49,9 +66,25 @@ if [ -z "$missing" ]; then
 	exit 0
 fi
 
-echo "Installing missing Debian packages:$missing"
+log="${INSTALL_LOG:-$(cd "$here/.." && pwd)/build/install-deps.log}"
+mkdir -p "$(dirname "$log")"
+: >"$log"
+echo "Installing $count missing Debian packages for the $set_name set:$missing"
+echo "  (with what they need; apt's output goes to $log)"
 need_root "these packages are missing:$missing"
+before="$(installed_count)"
+started="$(date +%s)"
 export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update -qq
-# shellcheck disable=SC2086
-$SUDO apt-get install -y -qq --no-install-recommends $missing
+status=0
+{
+	$SUDO apt-get update &&
+		# shellcheck disable=SC2086
+		$SUDO apt-get install -y --no-install-recommends $missing
+} >>"$log" 2>&1 </dev/null || status=$?
+if [ "$status" -ne 0 ]; then
+	echo "error: apt-get failed (status $status); the end of its output, all of it in $log:" >&2
+	tail -n 40 "$log" >&2
+	exit 1
+fi
+seconds=$(($(date +%s) - started))
+echo "Installed $(($(installed_count) - before)) Debian packages in $((seconds / 60)) min $((seconds % 60)) s."
