@@ -2,7 +2,9 @@
 # Installs the build into a scratch prefix, checks the desktop layout (and validates the desktop
 # entry and the AppStream metainfo where their tools are present), then plays level 1 headless
 # with the installed game from another folder while the source tree's assets are out of reach:
-# the game must find its own under the prefix. Last, uninstalls and checks that nothing is left.
+# the game must find its own under the prefix. Last, uninstalls and checks that nothing is left
+# but the folder that was there before, and that a second uninstall finds nothing to remove.
+# The prefix has a blank in its name, which the desktop entry's Exec line must quote.
 #   install_test.sh BUILD_DIR SOURCE_ASSETS
 set -eu
 build="$1"
@@ -10,7 +12,9 @@ source_assets="$2"
 here="$(cd "$(dirname "$0")" && pwd)"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
-prefix="$work/prefix"
+prefix="$work/the prefix"
+# There before the install: the uninstall must leave it.
+mkdir -p "$prefix/share"
 
 cmake --install "$build" --prefix "$prefix" >"$work/install.log" || {
 	cat "$work/install.log"
@@ -21,6 +25,11 @@ for file in bin/coopdash share/coopdash/image/Chicken.png share/coopdash/sounds/
 	share/icons/hicolor/256x256/apps/coopdash.png share/metainfo/org.coopdash.coopdash.metainfo.xml; do
 	[ -f "$prefix/$file" ] || { echo "not installed: $file"; exit 1; }
 done
+exec_line="$(grep '^Exec=' "$prefix/share/applications/coopdash.desktop")"
+[ "$exec_line" = "Exec=\"$prefix/bin/coopdash\"" ] || {
+	echo "the desktop entry does not name the installed executable: $exec_line"
+	exit 1
+}
 if command -v desktop-file-validate >/dev/null; then
 	desktop-file-validate "$prefix/share/applications/coopdash.desktop"
 fi
@@ -83,7 +92,12 @@ for part in '"class":"GameLayer1"' '"image":"image/Chicken'; do
 done
 
 "$here/../../tools/uninstall.sh" "$build/install_manifest.txt" >/dev/null
-left="$(find "$prefix" -type f)"
+left="$(find "$prefix" -mindepth 1 ! -path "$prefix/share")"
 [ -z "$left" ] || { echo "left after uninstalling: $left"; exit 1; }
-[ ! -e "$prefix/share/coopdash" ] || { echo "share/coopdash/ is left after uninstalling"; exit 1; }
+[ -d "$prefix/share" ] || { echo "the uninstall removed a folder that was there before"; exit 1; }
+again="$("$here/../../tools/uninstall.sh" "$build/install_manifest.txt")" || {
+	echo "a second uninstall failed: $again"
+	exit 1
+}
+echo "$again" | grep -q "^nothing to remove" || { echo "a second uninstall says: $again"; exit 1; }
 echo "install test passed"
