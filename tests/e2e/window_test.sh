@@ -24,28 +24,8 @@ for tool in Xvfb xdotool import compare convert identify; do
 done
 start_virtual_display 1024x1024x24 || exit 1
 
-# Full screen on X11 is the window manager's to grant.
-if command -v openbox >/dev/null; then
-	openbox --sm-disable >"$work/openbox.log" 2>&1 &
-	wm_pid=$!
-	tries=0
-	until xdotool get_num_desktops >/dev/null 2>&1; do
-		tries=$((tries + 1))
-		[ $tries -lt 100 ] || { echo "openbox did not start"; cat "$work/openbox.log"; exit 1; }
-		sleep 0.1
-	done
-fi
-
 # The software renderer: the same pixels as the headless one, and no GL driver.
 export SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy
-# The X11 client libraries that SDL loads at run time keep a few allocations to the end and are
-# unloaded before the leak checker reports, so it cannot tell whose they are. The windowed run
-# goes without it; the same engine and game code is leak-checked in every headless test.
-ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
-	"$game" --settings "$work/settings.json" --scale 2 >"$work/game.out" 2>"$work/game.err" &
-game_pid=$!
-window="$(timeout 30 xdotool search --sync --name '^Coopdash$' | head -n 1)"
-[ -n "$window" ] || { echo "no window titled Coopdash"; cat "$work/game.err"; exit 1; }
 
 # Reference pictures of both scenes from the headless backend, at the window's size.
 cat >"$work/reference.scenario" <<SCRIPT
@@ -86,6 +66,51 @@ until_shows() {
 	return 1
 }
 
+# Starts the game in a window; sets game_pid and window.
+# The X11 client libraries that SDL loads at run time keep a few allocations to the end and are
+# unloaded before the leak checker reports, so it cannot tell whose they are. The windowed run
+# goes without it; the same engine and game code is leak-checked in every headless test.
+start_game() {
+	ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
+		"$game" --settings "$work/settings.json" --scale 2 >"$work/game.out" 2>"$work/game.err" &
+	game_pid=$!
+	window="$(timeout 30 xdotool search --sync --name '^Coopdash$' | head -n 1)"
+	[ -n "$window" ] || { echo "no window titled Coopdash"; cat "$work/game.err"; exit 1; }
+}
+
+# Without a window manager X11 grants no full screen: F11 must leave the picture fitting the
+# window as it really is (SDL alone believes the window has the display's size), and so must a
+# second F11.
+start_game
+until_shows welcome select || {
+	echo "the window does not show the welcome scene"
+	exit 1
+}
+for press in 1 2; do
+	xdotool key --window "$window" F11
+	sleep 1.5
+	until_shows welcome select || {
+		echo "after F11 number $press without a window manager the picture does not fit the window"
+		exit 1
+	}
+done
+kill "$game_pid"
+wait "$game_pid" 2>/dev/null || true
+game_pid=""
+
+# Full screen on X11 is the window manager's to grant.
+if command -v openbox >/dev/null; then
+	openbox --sm-disable >"$work/openbox.log" 2>&1 &
+	wm_pid=$!
+	tries=0
+	until xdotool get_num_desktops >/dev/null 2>&1; do
+		tries=$((tries + 1))
+		[ $tries -lt 100 ] || { echo "openbox did not start"; cat "$work/openbox.log"; exit 1; }
+		sleep 0.1
+	done
+fi
+
+start_game
 until_shows welcome select || {
 	echo "the window does not show the welcome scene"
 	exit 1

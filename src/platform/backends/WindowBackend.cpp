@@ -10,6 +10,7 @@
 #include "platform/View.h"
 #include "platform/backends/DesktopControls.h"
 #include "platform/backends/Letterbox.h"
+#include "platform/backends/WindowSystemSize.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -163,13 +164,46 @@ void WindowBackend::handleEvents(bool& quit) {
         default:
             if (!controls_->handle(event, Letterbox::ofWindow(window_, sdlRenderer_)) &&
                 event.type == SDL_KEYUP && event.key.keysym.sym == SDLK_F11) {
-                bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-                SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+                toggleFullscreen();
             }
             break;
         }
         Engine::instance().applySceneChanges();
     }
+}
+
+void WindowBackend::toggleFullscreen() {
+    bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    modeChangedAt_ = std::max<Uint64>(SDL_GetTicks64(), 1);
+}
+
+void WindowBackend::settleWindowSize() {
+    if (modeChangedAt_ == 0) {
+        return;
+    }
+    const std::optional<Size> real = windowSystemSize(window_);
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(window_, &width, &height);
+    if (!real ||
+        (static_cast<int>(real->width) == width && static_cast<int>(real->height) == height)) {
+        modeChangedAt_ = 0;
+        return;
+    }
+    if (SDL_GetTicks64() - modeChangedAt_ < kModeChangeMilliseconds) {
+        return; // the window manager may still be at it
+    }
+    modeChangedAt_ = 0;
+    Log::info("the window was not given the size of its new mode (" + std::to_string(width) + "x" +
+              std::to_string(height) + "; no window manager?): it stays a " +
+              std::to_string(static_cast<int>(real->width)) + "x" +
+              std::to_string(static_cast<int>(real->height)) + " window");
+    // SDL does not resize a window it holds for full screen.
+    if ((SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+        SDL_SetWindowFullscreen(window_, 0);
+    }
+    SDL_SetWindowSize(window_, static_cast<int>(real->width), static_cast<int>(real->height));
 }
 
 void WindowBackend::handleWindow(const SDL_Event& event) {
@@ -197,6 +231,7 @@ int WindowBackend::run(Application& app) {
     bool quit = false;
     while (!quit && !engine.hasEnded()) {
         handleEvents(quit);
+        settleWindowSize();
         Uint64 now = SDL_GetPerformanceCounter();
         pending =
             std::min(pending + static_cast<double>(now - last) / static_cast<double>(frequency),
