@@ -175,7 +175,7 @@ void WindowBackend::handleEvents(bool& quit) {
 void WindowBackend::toggleFullscreen() {
     bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
     SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-    modeChangedAt_ = std::max<Uint64>(SDL_GetTicks64(), 1);
+    modeChangedAt_ = std::max<std::uint64_t>(SDL_GetTicks64(), 1);
 }
 
 void WindowBackend::settleWindowSize() {

@@ -2,7 +2,7 @@
 
 #include "platform/Geometry.h"
 
-#include <SDL_stdinc.h>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -52,17 +52,18 @@ private:
     // F11: full screen on, or off again.
     void toggleFullscreen();
     // After a change of mode, until the windowing system gives the window the size SDL records
-    // for it: if it has not within kModeChangeSeconds (no window manager grants full screen on
-    // X11), SDL is told the size the window really has, so the picture fits the window.
+    // for it: if it has not within kModeChangeMilliseconds (on X11 no window manager grants
+    // full screen), SDL is told the size the window really has, so the picture fits it.
     void settleWindowSize();
 
-    static constexpr Uint64 kModeChangeMilliseconds = 1000;
+    static constexpr std::uint64_t kModeChangeMilliseconds = 1000;
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* sdlRenderer_ = nullptr;
     std::unique_ptr<Renderer> renderer_;
     std::unique_ptr<DesktopControls> controls_;
-    Uint64 modeChangedAt_ = 0; // SDL ticks of the last change of mode not yet settled, else 0
+    // SDL ticks (ms) of the last change of mode not yet settled, else 0.
+    std::uint64_t modeChangedAt_ = 0;
 };
 
 } // namespace engine
