@@ -15,6 +15,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <algorithm>
+#include <sstream>
 
 namespace engine {
 
@@ -28,12 +29,11 @@ constexpr double kMaxCatchUp = 0.25; // seconds of frames run after a stall, at 
 bool startVideo(std::string& error) {
     StandardErrorCapture probing;
     auto keepInDebugLog = [&probing] {
-        std::string said = probing.take();
-        while (!said.empty() && said.back() == '\n') {
-            said.pop_back();
-        }
-        if (!said.empty()) {
-            Log::debug("window", "the display systems said: " + said);
+        std::istringstream said(probing.take());
+        for (std::string line; std::getline(said, line);) {
+            if (!line.empty()) {
+                Log::debug("window", "a display system said: " + line);
+            }
         }
     };
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
