@@ -7,10 +7,12 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <unistd.h>
 
 namespace {
 
@@ -200,7 +202,11 @@ TEST_F(BitmapLabelTest, AFontThatCannotBeReadIsReportedOnceAndItsLabelsShowNothi
     }
     frames(2);
     std::string error;
-    EXPECT_TRUE(backend->screenshot(testing::TempDir() + "coopdash-nofont.png", error)) << error;
+    // Named for this process: another user's run may have left a file of its own in /tmp.
+    const std::string shot =
+        testing::TempDir() + "coopdash-nofont-" + std::to_string(::getpid()) + ".png";
+    EXPECT_TRUE(backend->screenshot(shot, error)) << error;
+    std::remove(shot.c_str());
     EXPECT_EQ(warningsContaining("fonts/absent.fnt"), 1);
 }
 

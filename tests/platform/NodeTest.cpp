@@ -5,8 +5,10 @@
 #include "platform/Sprite.h"
 #include "support/EngineFixture.h"
 
+#include <cstdio>
 #include <functional>
 #include <nlohmann/json.hpp>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -175,7 +177,11 @@ TEST_F(NodeTest, AMissingOrBrokenPictureWarnsOnceAndLeavesAnEmptySprite) {
         runScene()->addChild(first);
         frames(1);
         std::string error;
-        EXPECT_TRUE(backend->screenshot(testing::TempDir() + "coopdash-empty.png", error)) << error;
+        // Named for this process: another user's run may have left a file of its own in /tmp.
+        const std::string shot =
+            testing::TempDir() + "coopdash-empty-" + std::to_string(::getpid()) + ".png";
+        EXPECT_TRUE(backend->screenshot(shot, error)) << error;
+        std::remove(shot.c_str());
     }
 }
 
