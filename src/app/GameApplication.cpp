@@ -3,6 +3,7 @@
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/View.h"
+#include "scenes/GameScene.h"
 #include "scenes/WelcomeScene.h"
 
 #include <memory>
@@ -38,11 +39,22 @@ bool GameApplication::launch() {
 }
 
 void GameApplication::enterBackground() {
+    away_ = true;
     engine::Engine::instance().stopAnimation();
 }
 
 void GameApplication::enterForeground() {
-    engine::Engine::instance().startAnimation();
+    engine::Engine& engine = engine::Engine::instance();
+    engine.startAnimation();
+    if (!away_) {
+        return;
+    }
+    away_ = false;
+    // During a fade the level takes no input yet; the player gets it once the fade has ended.
+    if (auto* game = dynamic_cast<GameScene*>(engine.getRunningScene());
+        game != nullptr && !engine.isInTransition()) {
+        game->pauseIfPlaying();
+    }
 }
 
 } // namespace coopdash

@@ -34,6 +34,7 @@ bool GameScene::init() {
         layer->setDelegator(status);
         layer->showScore();
         addChild(layer);
+        level_ = layer;
     } else if (findLevelTable(level) == nullptr) {
         engine::Log::warn("the stored \"" + std::string(settings::kLevelSelect) + "\" " +
                           std::to_string(level) + " names no level; none is played");
@@ -41,8 +42,19 @@ bool GameScene::init() {
 
     if (status != nullptr) {
         addChild(status);
+        status_ = status;
     }
     return true;
+}
+
+void GameScene::pauseIfPlaying() {
+    if (level_ == nullptr || status_ == nullptr) {
+        return;
+    }
+    int state = level_->getGameState();
+    if (state == LevelLayer::PLAYING || state == LevelLayer::CHICKEN_DOWN) {
+        status_->menuPauseCallback(nullptr);
+    }
 }
 
 } // namespace coopdash
