@@ -1,5 +1,6 @@
 #include "app/GameApplication.h"
 
+#include "hud/SoundSwitch.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/View.h"
@@ -34,6 +35,7 @@ bool GameApplication::launch() {
     engine.getView()->setDesignResolution(kDesignSize, engine::View::Policy::FixedWidth);
     engine.setDisplayStats(false);
     engine.setFrameInterval(1.0 / 60.0);
+    SoundSwitch::applyStored();
     engine.runWithScene(WelcomeScene::create());
     return true;
 }

@@ -40,7 +40,7 @@ constexpr float kSceneFadeSeconds = 1.0f;
 constexpr int kLastLevel = 9;
 
 // The bird beside the birds-left number, in the number's own (half-size) units.
-constexpr float kBirdIconScale = 0.45f;
+constexpr float kBirdIconScale = 0.5f;
 constexpr float kBirdIconGap = 4;
 // The victory panel's two lines, under the banner's centre, in points.
 constexpr float kTimeLineDrop = 58;
