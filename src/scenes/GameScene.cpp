@@ -2,6 +2,7 @@
 
 #include "actors/BackgroundLayer.h"
 #include "app/SettingsKeys.h"
+#include "hud/FirstPlayHint.h"
 #include "hud/StatusLayer.h"
 #include "level/LevelLayer.h"
 #include "level/LevelLayers.h"
@@ -43,6 +44,11 @@ bool GameScene::init() {
     if (status != nullptr) {
         addChild(status);
         status_ = status;
+    }
+    if (level_ != nullptr) {
+        if (FirstPlayHint* hint = FirstPlayHint::createForLevel(level)) {
+            addChild(hint);
+        }
     }
     return true;
 }

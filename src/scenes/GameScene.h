@@ -8,7 +8,8 @@ class LevelLayer;
 class StatusLayer;
 
 // The scene that hosts one level, in a physics world with gravity (0, -500) points/s²: the
-// background, then the level layer of the stored "levelSelect" (none outside 1 to 9).
+// background, then the level layer of the stored "levelSelect" (none outside 1 to 9), the
+// heads-up display and, over level 1 the first time, the first-play hint.
 class GameScene : public engine::Scene {
 public:
     static GameScene* create() { return engine::createObject<GameScene>(); }

@@ -33,6 +33,7 @@ TEST_F(GameSceneTest, HostsSkyLevelAndDisplayInThatOrderUnderGravity) {
         const char* level;
         const char* score;
     };
+    settings().setBool("firstPlayHintShown", true); // the hint over level 1 has its own tests
     for (const Case& c : {Case{0, "GameLayer1", "3"}, Case{4, "GameLayer4", "10"},
                           Case{2, "GameLayer2", "5"}, Case{3, "GameLayer3", "8"}}) {
         if (c.stored != 0) {
