@@ -4,6 +4,7 @@
 #include "app/SettingsKeys.h"
 #include "hud/GamePause.h"
 #include "hud/LevelProgress.h"
+#include "hud/SoundSwitch.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/SettingsStore.h"
@@ -38,6 +39,7 @@ constexpr float kScoreSlideSeconds = 0.8f;
 constexpr float kButtonsFadeSeconds = 0.1f;
 constexpr float kSceneFadeSeconds = 1.0f;
 constexpr int kLastLevel = 9;
+constexpr int kLifeLostPulseMs = 150;
 
 // The bird beside the birds-left number, in the number's own (half-size) units.
 constexpr float kBirdIconScale = 0.5f;
@@ -119,6 +121,11 @@ void StatusLayer::onGamePlaying(int value) {
 }
 
 void StatusLayer::showLifes(int count) {
+    // Fewer lives than last shown: one was lost. The pulse is sound's kin: none while muted.
+    if (count < livesShown && SoundSwitch::isOn()) {
+        Engine::instance().vibration().pulse(kLifeLostPulseMs);
+    }
+    livesShown = count;
     for (std::size_t i = 0; i < lifeIcons.size(); ++i) {
         lifeIcons.at(i)->setVisible(static_cast<long>(i) < count);
     }

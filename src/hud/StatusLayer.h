@@ -36,6 +36,8 @@ public:
 
     void onGameStart() override {}
     void onGamePlaying(int value) override;
+    // Shows count icons; a count below the last one shown (a life lost) also sends a short
+    // vibration pulse, unless sound is muted.
     void showLifes(int count) override;
     // Remembers the final number and starts the game-over panel.
     void onGameEnd(int value) override;
@@ -76,6 +78,7 @@ private:
     engine::RefVector<engine::Sprite> lifeIcons; // left to right
     int score = 0; // the last number received; the final number of the defeat panel
     int playFrames = 0;
+    int livesShown = 3; // as the icons start
     enum class Clock { NotStarted, Running, Stopped } clock = Clock::NotStarted;
     engine::Vec2 visibleOrigin;
     engine::Size visibleSize;

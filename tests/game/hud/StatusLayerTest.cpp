@@ -1,5 +1,6 @@
 #include "actors/ActorConventions.h"
 #include "game/hud/HudFixture.h"
+#include "platform/StateReport.h"
 #include "platform/widgets/BitmapLabel.h"
 #include "platform/widgets/SpriteMenuItem.h"
 
@@ -102,6 +103,23 @@ TEST_F(StatusLayerTest, ShowLifesShowsTheIconsBelowTheCount) {
         EXPECT_EQ(lifeIconsShown(), c.shown) << "showLifes(" << c.count << ")";
     }
     EXPECT_EQ(hud->getChildren().size(), 5u);
+}
+
+// A life lost (fewer lives than shown) is felt as a short pulse, unless sound is muted; an extra
+// life, or the same count again, is not. The state report lists the pulses.
+TEST_F(StatusLayerTest, ALifeLostSendsAShortPulseUnlessMuted) {
+    struct Case {
+        int count;
+        bool muted;
+        std::vector<int> pulses;
+    };
+    for (const Case& c : {Case{2, false, {150}}, Case{2, false, {}}, Case{3, false, {}},
+                          Case{1, true, {}}, Case{0, false, {150}}}) {
+        audio().setEffectsVolume(c.muted ? 0 : 1);
+        hud->showLifes(c.count);
+        EXPECT_EQ(engine::StateReport::take()["vibrations"], nlohmann::json(c.pulses))
+            << "showLifes(" << c.count << ")" << (c.muted ? " muted" : "");
+    }
 }
 
 TEST_F(StatusLayerTest, TheScoreLabelShowsEachNumberInDecimal) {
