@@ -90,6 +90,20 @@ TEST_F(GamePauseTest, TheSoundToggleMutesAndStoresTheChoice) {
     EXPECT_EQ(stack().size(), 2u) << "the game stays paused";
 }
 
+// The 28-point pause and continue buttons take touches 36 points wide, around the pictures they
+// keep, the pause button's reaching past the screen's edge.
+TEST_F(GamePauseTest, ThePauseAndContinueButtonsTakeTouchesAFingertipWide) {
+    backend->tap({32.5f, 450});
+    ASSERT_EQ(stack().size(), 2u) << "the pause button, 17.5 points right of its centre";
+    auto* resume = findAs<engine::ImageMenuItem>("ImageMenuItem", 0);
+    EXPECT_EQ(resume->getContentSize(), (engine::Size{28, 28}));
+    EXPECT_EQ(resume->getPosition(), (Vec2{161, 270}));
+    backend->tap({161, 287.5f});
+    EXPECT_EQ(stack().size(), 1u) << "continue, 17.5 points above its centre";
+    backend->tap({33.5f, 450});
+    EXPECT_EQ(stack().size(), 1u) << "beyond the 36 points";
+}
+
 TEST_F(GamePauseTest, AnyKeyPausesTheRunningGameAndNoKeyActsOnThePauseScene) {
     for (engine::KeyCode key :
          {engine::KeyCode::Back, engine::KeyCode::Space, engine::KeyCode::Other}) {
