@@ -261,6 +261,7 @@ void StatusLayer::menuPauseCallback(engine::Ref*) {
 
 void StatusLayer::describeState(nlohmann::json& state) const {
     state["score"] = score;
+    state["playFrames"] = playFrames;
 }
 
 } // namespace coopdash

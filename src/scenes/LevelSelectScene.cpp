@@ -14,6 +14,7 @@
 #include "scenes/WelcomeScene.h"
 
 #include <array>
+#include <nlohmann/json.hpp>
 #include <string>
 
 namespace coopdash {
@@ -113,6 +114,17 @@ bool LevelSelectScene::init() {
     };
     engine.input().add(keys, this);
     return true;
+}
+
+void LevelSelectScene::describeState(nlohmann::json& state) const {
+    LevelProgress progress(Engine::instance().settings());
+    nlohmann::json won = nlohmann::json::array();
+    for (int level = 1; level <= 9; ++level) {
+        if (progress.isWon(level)) {
+            won.push_back(level);
+        }
+    }
+    state["won"] = won;
 }
 
 void LevelSelectScene::startLevel(int level) {

@@ -13,6 +13,8 @@ public:
     static LevelSelectScene* create() { return engine::createObject<LevelSelectScene>(); }
     bool init() override;
     const char* className() const override { return "LevelSelectScene"; }
+    // {"won": [the numbers of the levels won, ascending]}
+    void describeState(nlohmann::json& state) const override;
 
     void menuLevel1Callback(engine::Ref*) { startLevel(1); }
     void menuLevel2Callback(engine::Ref*) { startLevel(2); }

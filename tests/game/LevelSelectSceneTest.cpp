@@ -6,6 +6,7 @@
 #include "platform/widgets/SpriteMenuItem.h"
 #include "support/GameFixture.h"
 
+#include <nlohmann/json.hpp>
 #include <vector>
 
 namespace {
@@ -86,6 +87,7 @@ TEST_F(LevelSelectSceneTest, CellsShowTheirNumbersAndTheWonLevelsAStar) {
     EXPECT_EQ(numbers, (std::vector<std::string>{"1", "2", "3", "4", "5", "6", "7", "8", "9"}));
     EXPECT_EQ(starred,
               (std::vector<bool>{true, false, false, false, false, false, false, false, false}));
+    EXPECT_EQ(eng().getRunningScene()->describe()["state"]["won"], (nlohmann::json{1, 5}));
 }
 
 TEST_F(LevelSelectSceneTest, AKeyStoresItsLevelAndStartsTheGame) {

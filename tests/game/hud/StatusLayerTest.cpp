@@ -87,7 +87,7 @@ TEST_F(StatusLayerTest, LaysOutTheDisplayAlongTheTopOfTheDesignArea) {
         EXPECT_EQ(icon->getScaleX(), 0.6f);
     }
     EXPECT_EQ(lifeIconsShown(), (std::vector<bool>{true, true, true}));
-    EXPECT_EQ(hud->describe()["state"], (nlohmann::json{{"score", 0}}));
+    EXPECT_EQ(hud->describe()["state"], (nlohmann::json{{"score", 0}, {"playFrames", 1}}));
 }
 
 TEST_F(StatusLayerTest, ShowLifesShowsTheIconsBelowTheCount) {
