@@ -50,7 +50,7 @@ constexpr float kBestLineDrop = 80;
 constexpr float kPanelLineScale = 0.45f;
 // The caption under the defeat panel's number, in the number's units.
 constexpr float kCaptionDrop = 6;
-constexpr float kCaptionScale = 0.6f;
+constexpr float kCaptionScale = 0.7f;
 } // namespace
 
 bool StatusLayer::init() {
