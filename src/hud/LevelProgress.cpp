@@ -1,6 +1,7 @@
 #include "hud/LevelProgress.h"
 
 #include "app/SettingsKeys.h"
+#include "level/LevelTable.h"
 #include "platform/SettingsStore.h"
 
 #include <algorithm>
@@ -9,12 +10,10 @@
 namespace coopdash {
 
 namespace {
-constexpr int kFirstLevel = 1;
-constexpr int kLastLevel = 9;
 constexpr int kFramesPerSecond = 60;
 
 bool isLevel(int level) {
-    return level >= kFirstLevel && level <= kLastLevel;
+    return level >= 1 && level <= kLevelCount;
 }
 } // namespace
 

@@ -3,6 +3,7 @@
 #include "app/SettingsKeys.h"
 #include "app/VisibleArea.h"
 #include "hud/LevelProgress.h"
+#include "level/LevelTable.h"
 #include "platform/Engine.h"
 #include "platform/SettingsStore.h"
 #include "platform/Sprite.h"
@@ -119,7 +120,7 @@ bool LevelSelectScene::init() {
 void LevelSelectScene::describeState(nlohmann::json& state) const {
     LevelProgress progress(Engine::instance().settings());
     nlohmann::json won = nlohmann::json::array();
-    for (int level = 1; level <= 9; ++level) {
+    for (int level = 1; level <= kLevelCount; ++level) {
         if (progress.isWon(level)) {
             won.push_back(level);
         }
