@@ -5,6 +5,7 @@
 namespace engine {
 
 namespace {
+// clang-format off
 // A browser may refuse (before the page's first touch, or when the user turned it off):
 // vibrate then returns false, and nothing more is owed.
 EM_JS(void, vibrateFor, (int milliseconds), {
@@ -12,6 +13,7 @@ EM_JS(void, vibrateFor, (int milliseconds), {
         navigator.vibrate(milliseconds);
     }
 });
+// clang-format on
 } // namespace
 
 void WebVibration::pulse(int milliseconds) {
