@@ -36,6 +36,7 @@ def pictures():
         ("image/sound2.png", (40, 40), ui.sound(struck=True)),
         ("image/key.png", (56, 56), ui.key()),
         ("image/lock.png", (56, 56), ui.lock()),
+        ("image/star.png", (22, 22), ui.won_star()),
     ]
     out += [(f"image/{name}.png", actors.CHICKEN_SIZE, kids)
             for name, kids in actors.chicken_frames().items()]

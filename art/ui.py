@@ -9,6 +9,10 @@ from svg import (circle, defs, g, line, linear, lettering, outlined, path, rect,
 
 # ---------------------------------------------------------------- shared pieces
 
+# A five-pointed star of radius 6 round (0, 0).
+STAR = ("M0,-6 L1.8,-1.9 L6,-1.6 L2.8,1.2 L3.8,5.4 L0,3.1 L-3.8,5.4 L-2.8,1.2 L-6,-1.6 "
+        "L-1.8,-1.9 Z")
+
 
 def gold_fill(id_="gold"):
     return linear(id_, [(0, "#ffe27a"), (0.5, P.GOLD), (1, P.ORANGE)])
@@ -130,6 +134,16 @@ def lock():
     ]
 
 
+def won_star():
+    """The mark of a level already won, at the top right corner of its button."""
+    return [
+        defs(gold_fill("gold")),
+        transform(outlined(path(STAR, fill="url(#gold)"), width=P.LINE_ICON), tx=11, ty=11.4,
+                  s=1.5),
+        transform(path(STAR, fill=P.WHITE, opacity=0.55), tx=9.6, ty=9.6, s=0.45),
+    ]
+
+
 # ---------------------------------------------------------------- heads-up display and panels
 
 
@@ -191,8 +205,7 @@ def victory():
     ]
     folds = [path("M26,46 L32,55 L32,44 Z", fill=P.INK), path("M194,46 L188,55 L188,44 Z", fill=P.INK)]
     size = fit_size("YOU WIN!", 150, 30)
-    star = ("M0,-6 L1.8,-1.9 L6,-1.6 L2.8,1.2 L3.8,5.4 L0,3.1 L-3.8,5.4 L-2.8,1.2 L-6,-1.6 "
-            "L-1.8,-1.9 Z")
+    star = STAR
     return [
         defs(linear("ribbon", [(0, "#ff8a6e"), (0.5, P.RED), (1, "#d8383a")]), gold_fill("gold")),
         outlined(*tails, width=P.LINE_UI),

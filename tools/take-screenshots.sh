@@ -7,11 +7,15 @@ game="${1:-$repo/build/release/coopdash}"
 out="$repo/docs/screenshots"
 mkdir -p "$out"
 
-# A script's start: the screen at 2x, a fixed clock, START, then the level key at (X, Y).
-#   opening X Y
+# A script's start: the screen at 2x, a fixed clock, levels 1 to 5 open and 1 to 3 won (level 1
+# in 0:07), the first-play hint seen (unless HINT is "hint"), START, then the level key at (X, Y).
+#   opening X Y [HINT]
 opening() {
     printf 'screen 544 960\nclock 1000\n'
     for level in 2 3 4 5; do printf 'store bool isLevel%sLock false\n' "$level"; done
+    printf 'store int level1BestFrames 420\nstore int level2BestFrames 2100\n'
+    printf 'store int level3BestFrames 3000\n'
+    if [ "${3:-}" != hint ]; then printf 'store bool firstPlayHintShown true\n'; fi
     printf 'launch\n'
     printf 'frames 5\nscreenshot %s/welcome.png\ntap 136 290\nwait 1.5\n' "$out"
     printf 'screenshot %s/level-select.png\ntap %s %s\n' "$out" "$1" "$2"
@@ -22,6 +26,12 @@ opening() {
     opening 136 260
     printf 'wait 3\ntap 200 200\nframes 12\ntilt -0.4\nframes 10\n'
     printf 'screenshot %s/level-in-play.png\nkey\nframes 1\nscreenshot %s/pause.png\n' "$out" "$out"
+} | "$game" --headless --script -
+
+# The first start of level 1, with its hint.
+{
+    opening 56 360 hint
+    printf 'wait 1\nscreenshot %s/first-play.png\n' "$out"
 } | "$game" --headless --script -
 
 # Level 1 to its end: after FIRST seconds, MOVE three times, GAP seconds apart, then a picture

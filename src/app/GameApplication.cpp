@@ -1,8 +1,10 @@
 #include "app/GameApplication.h"
 
+#include "hud/SoundSwitch.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/View.h"
+#include "scenes/GameScene.h"
 #include "scenes/WelcomeScene.h"
 
 #include <memory>
@@ -33,16 +35,28 @@ bool GameApplication::launch() {
     engine.getView()->setDesignResolution(kDesignSize, engine::View::Policy::FixedWidth);
     engine.setDisplayStats(false);
     engine.setFrameInterval(1.0 / 60.0);
+    SoundSwitch::applyStored();
     engine.runWithScene(WelcomeScene::create());
     return true;
 }
 
 void GameApplication::enterBackground() {
+    away_ = true;
     engine::Engine::instance().stopAnimation();
 }
 
 void GameApplication::enterForeground() {
-    engine::Engine::instance().startAnimation();
+    engine::Engine& engine = engine::Engine::instance();
+    engine.startAnimation();
+    if (!away_) {
+        return;
+    }
+    away_ = false;
+    // During a fade the level takes no input yet; the player gets it once the fade has ended.
+    if (auto* game = dynamic_cast<GameScene*>(engine.getRunningScene());
+        game != nullptr && !engine.isInTransition()) {
+        game->pauseIfPlaying();
+    }
 }
 
 } // namespace coopdash

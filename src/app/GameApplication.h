@@ -5,12 +5,18 @@
 namespace coopdash {
 
 // The game's application: sets up the view and opens the welcome scene at launch; stops and
-// restarts the frame loop as the app goes to the background and comes back.
+// restarts the frame loop as the app goes to the background and comes back. Coming back to a
+// level in play opens the pause scene over it, as its pause button does.
 class GameApplication : public engine::Application {
 public:
     bool launch() override;
     void enterBackground() override;
     void enterForeground() override;
+
+private:
+    // Between a background notice and the next foreground one. A window sends "restored" also
+    // after un-maximising, which is no return from anywhere.
+    bool away_ = false;
 };
 
 // The native start-up entry point, called once before the application runs. Both arguments

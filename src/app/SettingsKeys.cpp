@@ -6,4 +6,8 @@ std::string levelLockKey(int level) {
     return "isLevel" + std::to_string(level) + "Lock";
 }
 
+std::string bestFramesKey(int level) {
+    return "level" + std::to_string(level) + "BestFrames";
+}
+
 } // namespace coopdash::settings

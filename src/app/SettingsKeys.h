@@ -25,5 +25,16 @@ inline bool levelLockDefault(int level) {
 inline constexpr const char* kResponse = "response";
 inline constexpr float kResponseDefault = 60.0f;
 
+// Integer per level, "level<N>BestFrames": the quickest win of the level, in frames of play
+// (1/60 s each). Absent (or not a positive integer) while the level has never been won.
+std::string bestFramesKey(int level);
+
+// Boolean: false while every sound effect is muted; the sound toggles write it.
+inline constexpr const char* kSoundOn = "soundOn";
+inline constexpr bool kSoundOnDefault = true;
+
+// Boolean: true once the first-play hint has been shown at a start of level 1.
+inline constexpr const char* kFirstPlayHintShown = "firstPlayHintShown";
+
 } // namespace settings
 } // namespace coopdash

@@ -1,6 +1,7 @@
 #include "hud/GamePause.h"
 
 #include "app/SettingsKeys.h"
+#include "hud/SoundSwitch.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Scene.h"
@@ -10,7 +11,10 @@
 #include "platform/widgets/RenderTarget.h"
 #include "platform/widgets/Slider.h"
 #include "platform/widgets/SpriteMenuItem.h"
+#include "platform/widgets/ToggleMenuItem.h"
 #include "scenes/LevelSelectScene.h"
+
+#include <nlohmann/json.hpp>
 
 namespace coopdash {
 
@@ -21,6 +25,8 @@ namespace {
 constexpr float kResponseLow = 40;
 constexpr float kResponseSpan = 40;
 constexpr engine::Color3 kSnapshotGrey{166, 166, 166};
+// The sound toggle sits under the slider's caption.
+constexpr float kSoundToggleDrop = 110;
 } // namespace
 
 engine::Scene* GamePause::scene(engine::RenderTarget* snapshot) {
@@ -57,7 +63,9 @@ bool GamePause::init() {
         engine::ImageMenuItem::create("image/back.png", "image/back.png",
                                       [this](engine::Ref* sender) { menuBackCallback(sender); });
     back->setPosition(cx - 25, cy + 30);
-    auto* menu = engine::Menu::create({resume, back});
+    auto* sound = SoundSwitch::createToggle(nullptr);
+    sound->setPosition(cx, cy - kSoundToggleDrop);
+    auto* menu = engine::Menu::create({resume, back, sound});
     menu->setPosition(0, 0);
     addChild(menu, 2);
 
@@ -76,6 +84,10 @@ bool GamePause::init() {
     caption->setPosition(cx, cy - 60);
     addChild(caption);
     return true;
+}
+
+void GamePause::describeState(nlohmann::json& state) const {
+    state["soundOn"] = SoundSwitch::isOn();
 }
 
 void GamePause::valueChanged(engine::Slider* sender) {

@@ -10,8 +10,8 @@ class Slider;
 
 namespace coopdash {
 
-// The controls of the pause scene: continue, back to level selection, and the tilt
-// sensitivity slider, which writes "response" on every change the player makes.
+// The controls of the pause scene: continue, back to level selection, the tilt sensitivity
+// slider, which writes "response" on every change the player makes, and the sound toggle.
 class GamePause : public engine::Layer {
 public:
     // The pause scene: the snapshot, greyed, under a GamePause layer; ready to be pushed. A
@@ -21,6 +21,7 @@ public:
     static GamePause* create() { return engine::createObject<GamePause>(); }
     bool init() override;
     const char* className() const override { return "GamePause"; }
+    void describeState(nlohmann::json& state) const override;
 
     // Stores the slider's value v as the sensitivity 40 + 40 v.
     void valueChanged(engine::Slider* sender);

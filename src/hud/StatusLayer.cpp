@@ -3,6 +3,8 @@
 #include "actors/ActorConventions.h"
 #include "app/SettingsKeys.h"
 #include "hud/GamePause.h"
+#include "hud/LevelProgress.h"
+#include "hud/SoundSwitch.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/SettingsStore.h"
@@ -37,6 +39,18 @@ constexpr float kScoreSlideSeconds = 0.8f;
 constexpr float kButtonsFadeSeconds = 0.1f;
 constexpr float kSceneFadeSeconds = 1.0f;
 constexpr int kLastLevel = 9;
+constexpr int kLifeLostPulseMs = 150;
+
+// The bird beside the birds-left number, in the number's own (half-size) units.
+constexpr float kBirdIconScale = 0.5f;
+constexpr float kBirdIconGap = 4;
+// The victory panel's two lines, under the banner's centre, in points.
+constexpr float kTimeLineDrop = 58;
+constexpr float kBestLineDrop = 80;
+constexpr float kPanelLineScale = 0.45f;
+// The caption under the defeat panel's number, in the number's units.
+constexpr float kCaptionDrop = 6;
+constexpr float kCaptionScale = 0.7f;
 } // namespace
 
 bool StatusLayer::init() {
@@ -54,6 +68,12 @@ bool StatusLayer::init() {
     addChild(label);
     label->setTag(TAG_SCORE_LABEL);
     label->setPosition(visibleOrigin.x + visibleSize.width - 15, top);
+    // A child of the number, so it keeps to the number's left edge as the number changes.
+    auto* bird = Sprite::create("image/bird.png");
+    bird->setScale(kBirdIconScale);
+    bird->setPosition(-kBirdIconGap - bird->getContentSize().width * kBirdIconScale / 2,
+                      label->getContentSize().height / 2);
+    label->addChild(bird);
 
     // At rest it shows the pressed-looking picture: the reverse of the pause scene's continue.
     auto* pause =
@@ -76,7 +96,21 @@ bool StatusLayer::init() {
     auto* keys = engine::KeyListener::create();
     keys->onReleased = [this](engine::KeyCode) { menuPauseCallback(nullptr); };
     engine.input().add(keys, this);
+    scheduleUpdate();
     return true;
+}
+
+void StatusLayer::onEnterTransitionDidFinish() {
+    Layer::onEnterTransitionDidFinish();
+    if (clock == Clock::NotStarted) {
+        clock = Clock::Running;
+    }
+}
+
+void StatusLayer::update(float) {
+    if (clock == Clock::Running && playFrames < INT_MAX) {
+        ++playFrames;
+    }
 }
 
 void StatusLayer::onGamePlaying(int value) {
@@ -87,6 +121,11 @@ void StatusLayer::onGamePlaying(int value) {
 }
 
 void StatusLayer::showLifes(int count) {
+    // Fewer lives than last shown: one was lost. The pulse is sound's kin: none while muted.
+    if (count < livesShown && SoundSwitch::isOn()) {
+        Engine::instance().vibration().pulse(kLifeLostPulseMs);
+    }
+    livesShown = count;
     for (std::size_t i = 0; i < lifeIcons.size(); ++i) {
         lifeIcons.at(i)->setVisible(static_cast<long>(i) < count);
     }
@@ -94,23 +133,45 @@ void StatusLayer::showLifes(int count) {
 
 void StatusLayer::onGameEnd(int value) {
     score = value;
+    clock = Clock::Stopped;
     fadeInGameOver();
 }
 
 void StatusLayer::onGameWin() {
-    showPanelPicture("image/head.png", 130, &StatusLayer::fadeInRestartBtn);
+    clock = Clock::Stopped;
+    int level = Engine::instance().settings().getInt(settings::kLevelSelect,
+                                                     settings::kLevelSelectDefaultForPanel);
+    LevelProgress::Win win =
+        LevelProgress(Engine::instance().settings()).recordWin(level, playFrames);
+    Sprite* banner = showPanelPicture("image/head.png", 130, &StatusLayer::fadeInRestartBtn);
+    // Children of the banner, so the panel keeps its shape in the layer.
+    const float bannerY = banner->getContentSize().height / 2;
+    addCaption(banner, "time " + LevelProgress::clockText(win.frames), kTimeLineDrop - bannerY,
+               kPanelLineScale);
+    addCaption(banner,
+               win.newBest ? std::string("new best")
+                           : "best " + LevelProgress::clockText(win.bestFrames),
+               kBestLineDrop - bannerY, kPanelLineScale);
+}
+
+void StatusLayer::addCaption(engine::Node* above, const std::string& text, float dy, float scale) {
+    auto* caption = engine::BitmapLabel::create(text, kFont);
+    caption->setScale(scale);
+    caption->setPosition(above->getContentSize().width / 2, -dy);
+    above->addChild(caption);
 }
 
 void StatusLayer::fadeInGameOver() {
     showPanelPicture("image/gameover.png", 145, &StatusLayer::jumpToScorePanel);
 }
 
-void StatusLayer::showPanelPicture(const char* picture, float rise, Step next) {
+Sprite* StatusLayer::showPanelPicture(const char* picture, float rise, Step next) {
     const auto [cx, cy] = centre();
     auto* sprite = Sprite::create(picture);
     sprite->setPosition(cx, cy + rise);
     addChild(sprite);
     runThen(sprite, engine::FadeIn::create(kPanelPictureSeconds), next);
+    return sprite;
 }
 
 void StatusLayer::jumpToScorePanel() {
@@ -119,6 +180,7 @@ void StatusLayer::jumpToScorePanel() {
     label->setString(std::to_string(score));
     label->setScale(kLabelScale);
     label->setPosition(cx - 50, cy);
+    addCaption(label, "birds left", kCaptionDrop, kCaptionScale);
     addChild(label);
     runThen(label,
             engine::EaseExponentialOut::create(
@@ -199,6 +261,7 @@ void StatusLayer::menuPauseCallback(engine::Ref*) {
 
 void StatusLayer::describeState(nlohmann::json& state) const {
     state["score"] = score;
+    state["playFrames"] = playFrames;
 }
 
 } // namespace coopdash

@@ -4,6 +4,8 @@
 #include "platform/Layer.h"
 #include "platform/RefVector.h"
 
+#include <string>
+
 namespace engine {
 class Action;
 class Sprite;
@@ -11,23 +13,36 @@ class Sprite;
 
 namespace coopdash {
 
-// The heads-up display of a level: the number of birds still to defeat at the top right, up to
-// three life icons at the top left and a pause button. It carries out the level layer's
-// reports and, when the level ends, shows the end-of-level panel on top of everything. The pause
-// button and any key (while the game scene runs) push the pause scene over a snapshot of the
-// whole game scene, this layer and its panels included.
+// The heads-up display of a level: the number of birds still to defeat at the top right (a
+// bird beside it says what it counts), up to three life icons at the top left and a pause
+// button. It carries out the level layer's reports and, when the level ends, shows the
+// end-of-level panel on top of everything; a victory panel shows the time the win took and the
+// level's best (LevelProgress keeps them). The pause button and any key (while the game scene
+// runs) push the pause scene over a snapshot of the whole game scene, this layer and its panels
+// included.
+//
+// The play clock counts the frames this layer runs from the end of the scene's fade-in (when the
+// player can first act) to the level's end: paused or in the background, it stands still.
 class StatusLayer : public engine::Layer, public StatusDelegate {
 public:
     static StatusLayer* create() { return engine::createObject<StatusLayer>(); }
     bool init() override;
     const char* className() const override { return "StatusLayer"; }
 
+    // Starts the play clock the first time the game scene's fade-in ends.
+    void onEnterTransitionDidFinish() override;
+    // The play clock's step.
+    void update(float dt) override;
+
     void onGameStart() override {}
     void onGamePlaying(int value) override;
+    // Shows count icons; a count below the last one shown (a life lost) also sends a short
+    // vibration pulse, unless sound is muted.
     void showLifes(int count) override;
     // Remembers the final number and starts the game-over panel.
     void onGameEnd(int value) override;
-    // The victory picture; the buttons follow 0.5 s later.
+    // Records the win's time, shows the victory picture with this and the best time; the
+    // buttons follow 0.5 s later.
     void onGameWin() override;
 
     // Captures the parent scene into a snapshot and pushes the pause scene built from it.
@@ -45,6 +60,8 @@ public:
     void menuNextLevelCallback(engine::Ref* sender);
 
     int getScore() const { return score; }
+    // Frames of play so far, or up to the level's end.
+    int getPlayFrames() const { return playFrames; }
     void describeState(nlohmann::json& state) const override;
 
 private:
@@ -52,12 +69,17 @@ private:
     // The centre of the visible area as captured at creation.
     engine::Vec2 centre() const;
     // A panel picture at (cx, cy + rise); its fade-in only times the step to next.
-    void showPanelPicture(const char* picture, float rise, Step next);
+    engine::Sprite* showPanelPicture(const char* picture, float rise, Step next);
     // Stops what node is doing, runs action on it and, once that has ended, calls next.
     void runThen(engine::Node* node, engine::Action* action, Step next);
+    // A caption of the game's font under `above`, as its child, centred at y = dy below it.
+    static void addCaption(engine::Node* above, const std::string& text, float dy, float scale);
 
     engine::RefVector<engine::Sprite> lifeIcons; // left to right
     int score = 0; // the last number received; the final number of the defeat panel
+    int playFrames = 0;
+    int livesShown = 3; // as the icons start
+    enum class Clock { NotStarted, Running, Stopped } clock = Clock::NotStarted;
     engine::Vec2 visibleOrigin;
     engine::Size visibleSize;
 };

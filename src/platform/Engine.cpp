@@ -276,6 +276,8 @@ void Engine::reset() {
     textures_.clear();
     audio_.reset();
     settings_.reset();
+    vibration_.setMotor(nullptr);
+    vibration_.takeRecord();
     view_.reset();
     renderer_ = nullptr;
     frames_ = 0;

@@ -4,6 +4,7 @@
 #include "platform/Ref.h"
 #include "platform/TextureCache.h"
 #include "platform/TimerSet.h"
+#include "platform/Vibration.h"
 #include "platform/actions/ActionRunner.h"
 #include "platform/input/InputDispatcher.h"
 
@@ -106,6 +107,7 @@ public:
     TimerSet& timers() { return timers_; }
     ActionRunner& actions() { return actions_; }
     InputDispatcher& input() { return input_; }
+    Vibration& vibration() { return vibration_; }
     TextureCache& textures() { return textures_; }
     AudioPlayer& audio();
     SettingsStore& settings();
@@ -147,6 +149,7 @@ private:
     TimerSet timers_;
     ActionRunner actions_;
     InputDispatcher input_;
+    Vibration vibration_;
     TextureCache textures_;
     std::unique_ptr<AudioPlayer> audio_;
     std::unique_ptr<SettingsStore> settings_;

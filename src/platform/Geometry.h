@@ -32,6 +32,15 @@ struct Rect {
     }
 };
 
+// r grown about its centre to at least `least` in each direction; a larger side is kept. A touch
+// area grows a small picture this way without moving it.
+inline Rect grownTo(Rect r, Size least) {
+    const float width = r.size.width < least.width ? least.width : r.size.width;
+    const float height = r.size.height < least.height ? least.height : r.size.height;
+    return {{r.origin.x - (width - r.size.width) / 2, r.origin.y - (height - r.size.height) / 2},
+            {width, height}};
+}
+
 struct Color3 {
     std::uint8_t r = 255;
     std::uint8_t g = 255;

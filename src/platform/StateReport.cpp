@@ -26,6 +26,7 @@ nlohmann::json StateReport::take() {
     state["running"] = engine.isAnimating();
     state["effectVolume"] = engine.audio().getEffectsVolume();
     state["sounds"] = engine.audio().takeRecord();
+    state["vibrations"] = engine.vibration().takeRecord();
     state["settings"] = engine.settings().values();
     Scene* top = engine.getRunningScene();
     if (top != nullptr && top->getPhysicsWorld() != nullptr) {

@@ -2,6 +2,7 @@
 
 #include "actors/BackgroundLayer.h"
 #include "app/SettingsKeys.h"
+#include "hud/FirstPlayHint.h"
 #include "hud/StatusLayer.h"
 #include "level/LevelLayer.h"
 #include "level/LevelLayers.h"
@@ -34,6 +35,7 @@ bool GameScene::init() {
         layer->setDelegator(status);
         layer->showScore();
         addChild(layer);
+        level_ = layer;
     } else if (findLevelTable(level) == nullptr) {
         engine::Log::warn("the stored \"" + std::string(settings::kLevelSelect) + "\" " +
                           std::to_string(level) + " names no level; none is played");
@@ -41,8 +43,24 @@ bool GameScene::init() {
 
     if (status != nullptr) {
         addChild(status);
+        status_ = status;
+    }
+    if (level_ != nullptr) {
+        if (FirstPlayHint* hint = FirstPlayHint::createForLevel(level)) {
+            addChild(hint);
+        }
     }
     return true;
+}
+
+void GameScene::pauseIfPlaying() {
+    if (level_ == nullptr || status_ == nullptr) {
+        return;
+    }
+    int state = level_->getGameState();
+    if (state == LevelLayer::PLAYING || state == LevelLayer::CHICKEN_DOWN) {
+        status_->menuPauseCallback(nullptr);
+    }
 }
 
 } // namespace coopdash

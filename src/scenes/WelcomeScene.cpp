@@ -1,7 +1,7 @@
 #include "scenes/WelcomeScene.h"
 
 #include "app/VisibleArea.h"
-#include "platform/AudioPlayer.h"
+#include "hud/SoundSwitch.h"
 #include "platform/Engine.h"
 #include "platform/Sprite.h"
 #include "platform/input/Listeners.h"
@@ -23,7 +23,7 @@ bool WelcomeScene::init() {
     }
     Engine& engine = Engine::instance();
     const auto [ox, oy, w, h, cx, cy] = VisibleArea::current();
-    soundOn = engine.audio().getEffectsVolume() > 0;
+    soundOn = SoundSwitch::isOn();
 
     auto* background = Sprite::create("image/00.png");
     background->setPosition(cx, cy);
@@ -42,12 +42,7 @@ bool WelcomeScene::init() {
                                        [this](engine::Ref* sender) { menuStartCallback(sender); });
     start->setPosition(cx, cy + 50);
 
-    auto* soundItem = engine::ImageMenuItem::create("image/sound.png", "image/sound.png", nullptr);
-    auto* mutedItem =
-        engine::ImageMenuItem::create("image/sound2.png", "image/sound2.png", nullptr);
-    auto* toggle = engine::ToggleMenuItem::create(
-        [this](engine::Ref* sender) { menuMusicCallback(sender); }, {soundItem, mutedItem});
-    toggle->setSelectedIndex(soundOn ? 0 : 1);
+    auto* toggle = SoundSwitch::createToggle([this] { menuMusicCallback(nullptr); });
     toggle->setPosition(cx, cy - 50);
 
     auto* menu = engine::Menu::create({start, toggle});
@@ -65,15 +60,7 @@ void WelcomeScene::menuStartCallback(engine::Ref*) {
 }
 
 void WelcomeScene::menuMusicCallback(engine::Ref*) {
-    engine::AudioPlayer& audio = Engine::instance().audio();
-    if (soundOn) {
-        audio.setEffectsVolume(0);
-        soundOn = false;
-    } else {
-        audio.setEffectsVolume(1);
-        soundOn = true;
-        audio.playEffect("sounds/whenDian.wav");
-    }
+    soundOn = SoundSwitch::isOn();
 }
 
 void WelcomeScene::describeState(nlohmann::json& state) const {

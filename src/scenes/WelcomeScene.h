@@ -9,8 +9,8 @@ class ToggleMenuItem;
 namespace coopdash {
 
 // The title screen: the title over the sky and the earth, a start button that leads to level
-// selection, and a sound toggle that mutes or restores every sound effect. Any key ends the
-// application.
+// selection, and the sound toggle (SoundSwitch), which starts as the sound was stored. Any key
+// ends the application.
 class WelcomeScene : public engine::Scene {
 public:
     static WelcomeScene* create() { return engine::createObject<WelcomeScene>(); }
@@ -18,7 +18,7 @@ public:
     const char* className() const override { return "WelcomeScene"; }
 
     void menuStartCallback(engine::Ref* sender);
-    // Called by the toggle once it has switched to its other picture.
+    // Called by the toggle once it has switched the sound (SoundSwitch) and its picture.
     void menuMusicCallback(engine::Ref* sender);
 
     bool isSoundOn() const { return soundOn; }

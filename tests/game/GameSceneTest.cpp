@@ -33,6 +33,7 @@ TEST_F(GameSceneTest, HostsSkyLevelAndDisplayInThatOrderUnderGravity) {
         const char* level;
         const char* score;
     };
+    settings().setBool("firstPlayHintShown", true); // the hint over level 1 has its own tests
     for (const Case& c : {Case{0, "GameLayer1", "3"}, Case{4, "GameLayer4", "10"},
                           Case{2, "GameLayer2", "5"}, Case{3, "GameLayer3", "8"}}) {
         if (c.stored != 0) {
@@ -82,6 +83,34 @@ TEST_F(GameSceneTest, ARestartBuildsEverythingAnew) {
     EXPECT_EQ(state["gameState"], 1);
     // The shared chicken now plays in the new level.
     EXPECT_NE(level->getChildByTag(1), nullptr);
+}
+
+// Back from the background: the pause scene while the level is played, nothing once it ended.
+TEST_F(GameSceneTest, ComingBackPausesOnlyALevelInPlay) {
+    launch();
+    struct Case {
+        const char* name;
+        void (*end)(coopdash::LevelLayer&);
+        std::size_t scenes;
+    };
+    for (const Case& c : {Case{"in play", [](coopdash::LevelLayer&) {}, 2},
+                          Case{"lost", [](coopdash::LevelLayer& l) { l.gameOver(); }, 1}}) {
+        settings().setInt("levelSelect", 1);
+        auto* scene = coopdash::GameScene::create();
+        eng().replaceScene(scene, 0);
+        frames(2);
+        auto* level = dynamic_cast<coopdash::LevelLayer*>(scene->getChildren()[1]);
+        ASSERT_NE(level, nullptr);
+        c.end(*level);
+        backend->enterBackground();
+        backend->enterForeground();
+        EXPECT_EQ(eng().sceneStack().size(), c.scenes) << c.name;
+        EXPECT_TRUE(eng().isAnimating()) << c.name;
+        if (eng().sceneStack().size() > 1) {
+            eng().popScene();
+            frames(1);
+        }
+    }
 }
 
 } // namespace

@@ -2,9 +2,11 @@
 
 #include "app/SettingsKeys.h"
 #include "platform/Sprite.h"
+#include "platform/widgets/BitmapLabel.h"
 #include "platform/widgets/SpriteMenuItem.h"
 #include "support/GameFixture.h"
 
+#include <nlohmann/json.hpp>
 #include <vector>
 
 namespace {
@@ -56,6 +58,36 @@ TEST_F(LevelSelectSceneTest, LockStatesComeFromTheStore) {
     open();
     EXPECT_EQ(cells(), (std::vector<std::string>{"lock", "key", "lock", "lock", "lock", "lock",
                                                  "key", "lock", "lock"}));
+}
+
+// Each cell shows its level's number under it; a won level's key carries the star, and a best
+// time that is no time (from an edited file) marks nothing.
+TEST_F(LevelSelectSceneTest, CellsShowTheirNumbersAndTheWonLevelsAStar) {
+    settings().setBool("isLevel2Lock", false);
+    settings().setBool("isLevel3Lock", false);
+    settings().setInt("level1BestFrames", 1500);
+    settings().setInt("level3BestFrames", 0);
+    settings().setInt("level5BestFrames", 900); // won, then locked again by an edit
+    open();
+    std::vector<std::string> numbers(9);
+    std::vector<bool> starred(9, false);
+    for (int i = 0; auto* label = findAs<engine::BitmapLabel>("BitmapLabel", i); ++i) {
+        engine::Node* cell = label->getParent();
+        engine::Vec2 p = cell->getPosition();
+        auto index = static_cast<std::size_t>(static_cast<int>((360 - p.y) / 100) * 3 +
+                                              static_cast<int>((p.x - 56) / 80));
+        numbers[index] = label->getString();
+        for (engine::Node* child : cell->getChildren()) {
+            auto* sprite = dynamic_cast<engine::Sprite*>(child);
+            starred[index] =
+                starred[index] || (sprite != nullptr && sprite->pictureName() == "image/star.png");
+        }
+        EXPECT_LT(label->getPositionY(), 0) << "under the cell " << label->getString();
+    }
+    EXPECT_EQ(numbers, (std::vector<std::string>{"1", "2", "3", "4", "5", "6", "7", "8", "9"}));
+    EXPECT_EQ(starred,
+              (std::vector<bool>{true, false, false, false, false, false, false, false, false}));
+    EXPECT_EQ(eng().getRunningScene()->describe()["state"]["won"], (nlohmann::json{1, 5}));
 }
 
 TEST_F(LevelSelectSceneTest, AKeyStoresItsLevelAndStartsTheGame) {

@@ -36,9 +36,8 @@ std::string readAll(const fs::path& path) {
 }
 
 Outcome runScenario(const fs::path& script) {
-    fs::path errors =
-        fs::temp_directory_path() / ("coopdash-scenario-" + script.stem().string() + "-" +
-                                     std::to_string(getpid()) + ".err");
+    fs::path errors = fs::temp_directory_path() / ("coopdash-scenario-" + script.stem().string() +
+                                                   "-" + std::to_string(getpid()) + ".err");
     std::string command = std::string("'") + COOPDASH_BINARY + "' --headless --script '" +
                           script.string() + "' 2>'" + errors.string() + "'";
     Outcome run;

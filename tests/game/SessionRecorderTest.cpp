@@ -151,6 +151,8 @@ TEST_F(SessionRecorderTest, AReplayEndsInTheStateTheSessionEndedIn) {
     frames(10);
     backend->enterForeground();
     frames(5);
+    click(centreOf("ImageMenuItem")); // back from the background: continue the paused level
+    frames(5);
     std::string script = finish();
     EXPECT_EQ(recorder->notes(), 0) << script;
 

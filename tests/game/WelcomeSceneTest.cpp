@@ -70,6 +70,22 @@ TEST_F(WelcomeSceneTest, ANewWelcomeSceneShowsTheVolumeAsItStands) {
     EXPECT_TRUE(welcome()->isSoundOn());
 }
 
+// The choice is kept: the next launch starts muted or not as the last toggle left it.
+TEST_F(WelcomeSceneTest, TheToggleStoresTheSoundAndALaunchStartsAsStored) {
+    for (bool stored : {false, true}) {
+        eng().reset();
+        backend = std::make_unique<engine::HeadlessBackend>(engine::Size{272, 480});
+        settings().setBool("soundOn", stored);
+        launch();
+        EXPECT_EQ(audio().getEffectsVolume(), stored ? 1 : 0);
+        EXPECT_EQ(welcome()->isSoundOn(), stored);
+        EXPECT_EQ(toggle()->getSelectedIndex(), stored ? 0u : 1u);
+        tapToggle();
+        EXPECT_EQ(settings().getBool("soundOn", stored), !stored);
+        EXPECT_EQ(welcome()->describe()["state"]["soundOn"], !stored);
+    }
+}
+
 TEST_F(WelcomeSceneTest, StartLeadsToLevelSelectionBehindAOneSecondFade) {
     backend->tap({136, 290});
     EXPECT_TRUE(eng().isInTransition());

@@ -170,6 +170,44 @@ TEST_F(MenuTest, ThePressFollowsASlidingTouchAndItsEndActivatesTheItemUnderIt) {
     EXPECT_EQ(lower, 1);
 }
 
+// A picture smaller than a fingertip is pressed within 36 x 36 points around its centre; where
+// two such areas overlap, the nearer button takes the touch, and a touch on a picture is its own.
+TEST_F(MenuTest, SmallItemsTakeTouchesAcrossTheLeastTouchArea) {
+    struct Case {
+        engine::Vec2 at;
+        std::vector<int> activations; // of the buttons at x 100 and 134, each 28 x 28
+        bool below;
+    };
+    const Case cases[] = {
+        {{100, 240}, {1, 0}, false},    {{82.5f, 240}, {1, 0}, false},
+        {{100, 257.5f}, {1, 0}, false}, {{81.5f, 240}, {0, 0}, true},
+        {{100, 258.5f}, {0, 0}, true},  {{116.5f, 240}, {1, 0}, false},
+        {{117.5f, 240}, {0, 1}, false}, {{151.5f, 240}, {0, 1}, false},
+    };
+    engine::Scene* scene = runScene();
+    auto* below = Layer::create();
+    scene->addChild(below);
+    listen(below, "below", true, false);
+    std::vector<int> activations(2, 0);
+    std::vector<engine::MenuItem*> items;
+    for (int i = 0; i < 2; ++i) {
+        auto* item = engine::ImageMenuItem::create(
+            "image/CloseNormal.png", "",
+            [&activations, i](engine::Ref*) { ++activations[static_cast<std::size_t>(i)]; });
+        item->setPosition(i == 0 ? 100 : 134, 240);
+        items.push_back(item);
+    }
+    scene->addChild(engine::Menu::create(items));
+    EXPECT_EQ(items[0]->getContentSize(), (engine::Size{28, 28})) << "the picture stays as it is";
+    for (const Case& c : cases) {
+        activations.assign(2, 0);
+        heard.clear();
+        backend->tap(c.at);
+        EXPECT_EQ(activations, c.activations) << c.at.x << ", " << c.at.y;
+        EXPECT_EQ(!heard.empty(), c.below) << c.at.x << ", " << c.at.y;
+    }
+}
+
 TEST_F(MenuTest, HiddenItemsAndHiddenMenusDoNotReact) {
     int activations = 0;
     auto* item = button(activations);

@@ -152,7 +152,8 @@ TEST_F(SliderTest, TouchesItDoesNotTakeGoOnToTheListenersBelow) {
     };
     const Case cases[] = {
         {"on the track", {120, 240}, false, false, true},
-        {"above the track", {120, 250}, false, false, false},
+        {"above the track, within its 24-point touch height", {120, 251.5f}, false, false, true},
+        {"above the track's touch height", {120, 252.5f}, false, false, false},
         {"right of the track", {190, 240}, false, false, false},
         {"slider hidden", {120, 240}, true, false, false},
         {"parent hidden", {120, 240}, false, true, false},

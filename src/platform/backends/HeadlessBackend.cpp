@@ -134,10 +134,12 @@ void HeadlessBackend::key(KeyCode key) {
 
 void HeadlessBackend::enterBackground() {
     Engine::instance().input().enterBackground();
+    Engine::instance().applySceneChanges();
 }
 
 void HeadlessBackend::enterForeground() {
     Engine::instance().input().enterForeground();
+    Engine::instance().applySceneChanges();
 }
 
 bool HeadlessBackend::screenshot(const std::string& path, std::string& error) {

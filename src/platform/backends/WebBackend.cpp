@@ -11,6 +11,7 @@
 #include "platform/backends/DesktopControls.h"
 #include "platform/backends/Letterbox.h"
 #include "platform/backends/WebStorage.h"
+#include "platform/backends/WebVibration.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -163,6 +164,7 @@ std::unique_ptr<WebBackend> WebBackend::open(const std::string& title, const Opt
     engine.setRenderer(backend->renderer_.get());
     // The device opens once the first frame shows.
     engine.setAudio(AudioPlayer::recorderOnly());
+    engine.vibration().setMotor(std::make_unique<WebVibration>());
     return backend;
 }
 

@@ -8,6 +8,7 @@
 #include "platform/Renderer.h"
 #include "platform/StandardErrorCapture.h"
 #include "platform/View.h"
+#include "platform/backends/ControllerRumble.h"
 #include "platform/backends/DesktopControls.h"
 #include "platform/backends/Letterbox.h"
 #include "platform/backends/WindowSystemSize.h"
@@ -120,6 +121,7 @@ std::unique_ptr<WindowBackend> WindowBackend::open(const std::string& title, con
     engine.setRenderer(backend->renderer_.get());
     // The device opens once the first frame shows (run): the picture does not wait for it.
     engine.setAudio(AudioPlayer::recorderOnly());
+    engine.vibration().setMotor(std::make_unique<ControllerRumble>());
 
     backend->controls_ = std::make_unique<DesktopControls>();
     return backend;

@@ -203,7 +203,7 @@ const BitmapFont::Glyph* BitmapFont::glyph(char32_t code) const {
 
 const BitmapFont::Glyph* BitmapFont::glyphForDrawing(char32_t code) const {
     const Glyph* found = glyph(code);
-    if (found == nullptr && reportedMissing_.insert(code).second) {
+    if (found == nullptr && !faultsReported_ && reportedMissing_.insert(code).second) {
         Log::warn("font " + name_ + " has no glyph for " + codeName(code) + "; it is left out");
     }
     return found;
@@ -347,6 +347,7 @@ std::shared_ptr<BitmapFont> BitmapFont::parse(const std::string& name, std::stri
     if (problems.count > 0) {
         Log::warn("font " + name + ": " + problems.summary() +
                   "; those lines are left out, the rest of the font is used");
+        font->faultsReported_ = true;
     }
     font->lineHeight_ = *lineHeight;
     font->base_ = base >= 0 ? base : *lineHeight;
@@ -389,6 +390,7 @@ std::shared_ptr<BitmapFont> BitmapFont::load(const std::string& name) {
     if (!missing.empty()) {
         Log::warn("font " + name + ": page picture " + missing +
                   " is missing; the glyphs on it are left out");
+        font->faultsReported_ = true;
     }
     return font;
 }

@@ -53,7 +53,8 @@ public:
     std::size_t glyphCount() const { return glyphs_.size(); }
     // The glyph of a character, or null when the font lacks it.
     const Glyph* glyph(char32_t code) const;
-    // As glyph(), and warns the first time the font is asked for a character it lacks.
+    // As glyph(), and warns the first time the font is asked for a character it lacks; a font
+    // whose reading already warned that parts of it are left out does not warn again for each.
     const Glyph* glyphForDrawing(char32_t code) const;
     // The pen adjustment between two characters (0 for pairs the font does not list).
     int kerning(char32_t first, char32_t second) const;
@@ -70,6 +71,7 @@ private:
     std::unordered_map<char32_t, Glyph> glyphs_;
     std::unordered_map<std::uint64_t, int> kerning_;
     mutable std::unordered_set<char32_t> reportedMissing_;
+    bool faultsReported_ = false; // reading it warned that lines or pages are left out
 };
 
 } // namespace engine

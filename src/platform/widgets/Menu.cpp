@@ -73,14 +73,32 @@ void Menu::onExit() {
 MenuItem* Menu::itemAt(Vec2 worldLocation) const {
     Vec2 local = convertToNodeSpace(worldLocation);
     const auto& children = getChildren();
+    // On a picture, the top-drawn item; else, among the touch areas around the point, the item
+    // whose centre is nearest (the first drawn on a tie), so grown areas that overlap split
+    // halfway between their buttons.
+    MenuItem* nearest = nullptr;
+    float nearestDistance = 0;
     for (auto it = children.rbegin(); it != children.rend(); ++it) {
         auto* item = dynamic_cast<MenuItem*>(*it);
-        if (item != nullptr && item->isVisible() && item->isEnabled() &&
-            item->getBoundingBox().contains(local)) {
+        if (item == nullptr || !item->isVisible() || !item->isEnabled()) {
+            continue;
+        }
+        Rect box = item->getBoundingBox();
+        if (box.contains(local)) {
             return item;
         }
+        if (!item->touchArea().contains(local)) {
+            continue;
+        }
+        Vec2 centre{box.origin.x + box.size.width / 2, box.origin.y + box.size.height / 2};
+        Vec2 away = local - centre;
+        float distance = away.x * away.x + away.y * away.y;
+        if (nearest == nullptr || distance <= nearestDistance) {
+            nearest = item;
+            nearestDistance = distance;
+        }
     }
-    return nullptr;
+    return nearest;
 }
 
 } // namespace engine

@@ -9,11 +9,12 @@ namespace engine {
 class MenuItem;
 class TouchListener;
 
-// Holds menu items and gives them touches: a touch that begins on a visible item claims and
-// swallows it and presses the item. While it slides, the press follows it: onto another item,
-// that item is pressed instead; off every item, none is (the claim stays, and sliding back
-// onto an item presses it again). The item pressed when the touch ends is activated. Touches
-// that begin off every item, or while an item is pressed, go on to the listeners below.
+// Holds menu items and gives them touches: a touch that begins on a visible item (within its
+// touch area, see MenuItem) claims and swallows it and presses the item. While it slides, the press
+// follows it: onto another item, that item is pressed instead; off every item, none is (the claim
+// stays, and sliding back onto an item presses it again). The item pressed when the touch ends is
+// activated. Touches that begin off every item, or while an item is pressed, go on to the listeners
+// below.
 class Menu : public Layer {
 public:
     static Menu* create(const std::vector<MenuItem*>& items = {}) {

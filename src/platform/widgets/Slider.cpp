@@ -85,7 +85,8 @@ bool Slider::touchBegan(const Touch& touch) {
     Vec2 inParent =
         getParent() != nullptr ? getParent()->convertToNodeSpace(touch.location) : touch.location;
     Rect thumbInParent = nodeToParentTransform().apply(thumbBox());
-    bool onTrack = getContentSize().width > 0 && getBoundingBox().contains(inParent);
+    bool onTrack = getContentSize().width > 0 &&
+                   grownTo(getBoundingBox(), {0, kLeastTrackTouchHeight}).contains(inParent);
     bool onThumb = thumb_ != nullptr && thumbInParent.contains(inParent);
     if (!onTrack && !onThumb) {
         return false;

@@ -18,9 +18,10 @@ struct Touch;
 // size is the track's size, centred on its position.
 //
 // A touch that begins on the track or on the thumb (while the slider and its ancestors are
-// visible) is claimed and swallowed; its beginning, each move and its end set the value from
-// the touch's x along the track. Each time a touch changes the value, the value-changed
-// handlers run; a touch that leaves the value as it was, and setValue, send nothing.
+// visible) is claimed and swallowed; "on the track" reaches kLeastTrackTouchHeight points
+// tall about the track's middle when the picture is thinner; its beginning, each move and its end
+// set the value from the touch's x along the track. Each time a touch changes the value, the
+// value-changed handlers run; a touch that leaves the value as it was, and setValue, send nothing.
 class Slider : public Node {
 public:
     using ValueChangedHandler = std::function<void(Slider* sender)>;
@@ -38,6 +39,7 @@ public:
     // Clamped to 0..1. Sends nothing.
     void setValue(float value);
     float getValue() const { return value_; }
+    static constexpr float kLeastTrackTouchHeight = 24;
     float getMinimumValue() const { return 0; }
     float getMaximumValue() const { return 1; }
 

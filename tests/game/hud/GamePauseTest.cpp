@@ -5,6 +5,7 @@
 #include "platform/widgets/RenderTarget.h"
 #include "platform/widgets/Slider.h"
 #include "platform/widgets/SpriteMenuItem.h"
+#include "platform/widgets/ToggleMenuItem.h"
 #include "support/ScreenPixels.h"
 
 #include <cstdlib>
@@ -65,6 +66,42 @@ TEST_F(GamePauseTest, ThePauseButtonPushesAGreyedSnapshotUnderThePauseControls) 
     EXPECT_EQ(resume->pressedImage()->pictureName(), "image/CloseSelected.png");
     EXPECT_EQ(back->getPosition(), (Vec2{111, 270}));
     EXPECT_EQ(back->normalImage()->pictureName(), "image/back.png");
+}
+
+// The pause scene's toggle is the title's: it mutes and restores every effect and stores it.
+TEST_F(GamePauseTest, TheSoundToggleMutesAndStoresTheChoice) {
+    audio().setEffectsVolume(0);
+    pauseByButton();
+    auto* toggle = findAs<engine::ToggleMenuItem>("ToggleMenuItem");
+    ASSERT_NE(toggle, nullptr);
+    EXPECT_EQ(toggle->getPosition(), (Vec2{136, 130}));
+    EXPECT_EQ(toggle->getSelectedIndex(), 1u) << "it shows the sound as it is";
+    EXPECT_FALSE(settings().has("soundOn")) << "opening writes nothing";
+    audio().takeRecord();
+    backend->tap({136, 130});
+    EXPECT_EQ(audio().getEffectsVolume(), 1);
+    EXPECT_EQ(settings().getBool("soundOn", false), true);
+    EXPECT_EQ(audio().takeRecord(), std::vector<std::string>{"sounds/whenDian.wav"});
+    EXPECT_EQ(find("GamePause")->describe()["state"]["soundOn"], true);
+    backend->tap({136, 130});
+    EXPECT_EQ(audio().getEffectsVolume(), 0);
+    EXPECT_EQ(settings().getBool("soundOn", true), false);
+    EXPECT_EQ(toggle->getSelectedIndex(), 1u);
+    EXPECT_EQ(stack().size(), 2u) << "the game stays paused";
+}
+
+// The 28-point pause and continue buttons take touches 36 points wide, around the pictures they
+// keep, the pause button's reaching past the screen's edge.
+TEST_F(GamePauseTest, ThePauseAndContinueButtonsTakeTouchesAFingertipWide) {
+    backend->tap({32.5f, 450});
+    ASSERT_EQ(stack().size(), 2u) << "the pause button, 17.5 points right of its centre";
+    auto* resume = findAs<engine::ImageMenuItem>("ImageMenuItem", 0);
+    EXPECT_EQ(resume->getContentSize(), (engine::Size{28, 28}));
+    EXPECT_EQ(resume->getPosition(), (Vec2{161, 270}));
+    backend->tap({161, 287.5f});
+    EXPECT_EQ(stack().size(), 1u) << "continue, 17.5 points above its centre";
+    backend->tap({33.5f, 450});
+    EXPECT_EQ(stack().size(), 1u) << "beyond the 36 points";
 }
 
 TEST_F(GamePauseTest, AnyKeyPausesTheRunningGameAndNoKeyActsOnThePauseScene) {
@@ -206,7 +243,7 @@ TEST_F(GamePauseTest, TheSnapshotShowsTheWholeGameUprightAndGrey) {
     int compared = 0;
     std::vector<std::pair<int, int>> wrong;
     for (int y = 2; y < 478; y += 4) {
-        if (y > 140 && y < 320) {
+        if (y > 140 && y < 372) {
             continue; // the pause controls (screen rows, top down)
         }
         for (int x = 2; x < 270; x += 4) {

@@ -1,5 +1,6 @@
 #include "actors/ActorConventions.h"
 #include "game/hud/HudFixture.h"
+#include "platform/StateReport.h"
 #include "platform/widgets/BitmapLabel.h"
 #include "platform/widgets/SpriteMenuItem.h"
 
@@ -29,7 +30,7 @@ protected:
     // The final-number label of the defeat panel, or null.
     engine::BitmapLabel* finalNumber() {
         for (int i = 0; auto* label = findAs<engine::BitmapLabel>("BitmapLabel", i); ++i) {
-            if (label != scoreLabel()) {
+            if (label != scoreLabel() && label->getParent() == hud) {
                 return label;
             }
         }
@@ -46,6 +47,16 @@ protected:
         return shown;
     }
     bool buttonsShown() { return find("SpriteMenuItem") != nullptr; }
+    // The texts of the labels that a node carries as children.
+    static std::vector<std::string> captionsOf(engine::Node* node) {
+        std::vector<std::string> texts;
+        for (engine::Node* child : node->getChildren()) {
+            if (auto* label = dynamic_cast<engine::BitmapLabel*>(child)) {
+                texts.push_back(label->getString());
+            }
+        }
+        return texts;
+    }
     void tapRestart() { backend->tap({86, 140}); }
     void tapNextLevel() { backend->tap({186, 140}); }
 };
@@ -76,7 +87,7 @@ TEST_F(StatusLayerTest, LaysOutTheDisplayAlongTheTopOfTheDesignArea) {
         EXPECT_EQ(icon->getScaleX(), 0.6f);
     }
     EXPECT_EQ(lifeIconsShown(), (std::vector<bool>{true, true, true}));
-    EXPECT_EQ(hud->describe()["state"], (nlohmann::json{{"score", 0}}));
+    EXPECT_EQ(hud->describe()["state"], (nlohmann::json{{"score", 0}, {"playFrames", 1}}));
 }
 
 TEST_F(StatusLayerTest, ShowLifesShowsTheIconsBelowTheCount) {
@@ -92,6 +103,23 @@ TEST_F(StatusLayerTest, ShowLifesShowsTheIconsBelowTheCount) {
         EXPECT_EQ(lifeIconsShown(), c.shown) << "showLifes(" << c.count << ")";
     }
     EXPECT_EQ(hud->getChildren().size(), 5u);
+}
+
+// A life lost (fewer lives than shown) is felt as a short pulse, unless sound is muted; an extra
+// life, or the same count again, is not. The state report lists the pulses.
+TEST_F(StatusLayerTest, ALifeLostSendsAShortPulseUnlessMuted) {
+    struct Case {
+        int count;
+        bool muted;
+        std::vector<int> pulses;
+    };
+    for (const Case& c : {Case{2, false, {150}}, Case{2, false, {}}, Case{3, false, {}},
+                          Case{1, true, {}}, Case{0, false, {150}}}) {
+        audio().setEffectsVolume(c.muted ? 0 : 1);
+        hud->showLifes(c.count);
+        EXPECT_EQ(engine::StateReport::take()["vibrations"], nlohmann::json(c.pulses))
+            << "showLifes(" << c.count << ")" << (c.muted ? " muted" : "");
+    }
 }
 
 TEST_F(StatusLayerTest, TheScoreLabelShowsEachNumberInDecimal) {
@@ -165,6 +193,52 @@ TEST_F(StatusLayerTest, VictoryShowsThePictureThenTheButtonsHalfASecondLater) {
     EXPECT_EQ(find("SpriteMenuItem", 2), nullptr);
 }
 
+// The play clock runs while the level plays, stands still while paused, stops at the end; the
+// victory panel shows the win's time and the best, which the store keeps.
+TEST_F(StatusLayerTest, TheVictoryPanelShowsTheWinsTimeAndTheBestOfTheLevel) {
+    struct Case {
+        int playFor;
+        std::vector<std::string> lines;
+        int stored;
+    };
+    for (const Case& c : {Case{1499, {"time 0:25", "best 0:16"}, 1000},
+                          Case{599, {"time 0:10", "new best"}, 600}}) {
+        TearDown();
+        SetUp(); // a new display, one frame of play
+        settings().setInt("levelSelect", 2);
+        settings().setInt("level2BestFrames", 1000); // 0:16
+        frames(c.playFor / 2);
+        pauseByButton();
+        frames(200);
+        backend->tap({161, 270}); // continue
+        frames(c.playFor - c.playFor / 2);
+        EXPECT_EQ(hud->getPlayFrames(), c.playFor + 1);
+        hud->onGameWin();
+        frames(60);
+        EXPECT_EQ(hud->getPlayFrames(), c.playFor + 1) << "the clock stops at the win";
+        engine::Sprite* banner = picture("image/head.png");
+        ASSERT_NE(banner, nullptr);
+        EXPECT_EQ(captionsOf(banner), c.lines);
+        EXPECT_EQ(settings().getInt("level2BestFrames", 0), c.stored);
+    }
+}
+
+TEST_F(StatusLayerTest, NumbersCarryWhatTheyCount) {
+    engine::Sprite* bird = nullptr;
+    for (engine::Node* child : scoreLabel()->getChildren()) {
+        bird = dynamic_cast<engine::Sprite*>(child);
+    }
+    ASSERT_NE(bird, nullptr);
+    EXPECT_EQ(bird->pictureName(), "image/bird.png");
+    EXPECT_LT(bird->getPositionX(), 0) << "left of the number";
+    hud->onGameEnd(4);
+    frames(31);
+    ASSERT_NE(finalNumber(), nullptr);
+    EXPECT_EQ(captionsOf(finalNumber()), std::vector<std::string>{"birds left"});
+    frames(60);
+    EXPECT_FALSE(settings().has("level0BestFrames")) << "a defeat records no time";
+}
+
 // The stored level, or none; what the panel unlocks (null: nothing), what next level starts
 // (none: the button does nothing).
 struct LevelCase {
@@ -188,6 +262,9 @@ TEST_P(PanelButtonsTest, ThePanelUnlocksTheLevelAfterTheStoredOne) {
     hud->onGameWin();
     frames(31);
     ASSERT_TRUE(buttonsShown());
+    if (std::optional<int> level = GetParam().stored; level && *level >= 1 && *level <= 9) {
+        expected["level" + std::to_string(*level) + "BestFrames"] = 1;
+    }
     if (GetParam().unlocked != nullptr) {
         expected[GetParam().unlocked] = false;
     } else {

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "platform/Layer.h"
+
+namespace coopdash {
+
+// The short lesson over the first level the first time it is played: tap to flap, tilt to
+// steer, land on birds from above. It goes at the first touch, which it passes on untouched
+// (it never claims one), or after kSeconds of play from the end of the scene's fade-in.
+class FirstPlayHint : public engine::Layer {
+public:
+    static constexpr float kSeconds = 5.0f;
+
+    // A hint when level is 1 and none has been shown yet, which the store then records; else
+    // null.
+    static FirstPlayHint* createForLevel(int level);
+    static FirstPlayHint* create() { return engine::createObject<FirstPlayHint>(); }
+    bool init() override;
+    const char* className() const override { return "FirstPlayHint"; }
+
+    // Starts the hint's time the first time the scene's fade-in ends.
+    void onEnterTransitionDidFinish() override;
+    void timeUp(float);
+    // Takes the hint off the screen for good.
+    void dismiss();
+
+private:
+    bool timing_ = false;
+};
+
+} // namespace coopdash

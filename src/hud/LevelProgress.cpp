@@ -1,0 +1,52 @@
+#include "hud/LevelProgress.h"
+
+#include "app/SettingsKeys.h"
+#include "level/LevelTable.h"
+#include "platform/SettingsStore.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace coopdash {
+
+namespace {
+constexpr int kFramesPerSecond = 60;
+
+bool isLevel(int level) {
+    return level >= 1 && level <= kLevelCount;
+}
+} // namespace
+
+bool LevelProgress::isWon(int level) const {
+    return bestFrames(level).has_value();
+}
+
+std::optional<int> LevelProgress::bestFrames(int level) const {
+    if (!isLevel(level)) {
+        return std::nullopt;
+    }
+    // 0 or less, or a value of another type, is no time a win can take: never won.
+    int stored = store_.getInt(settings::bestFramesKey(level), 0);
+    return stored > 0 ? std::optional<int>(stored) : std::nullopt;
+}
+
+LevelProgress::Win LevelProgress::recordWin(int level, int frames) {
+    Win win;
+    win.frames = std::max(frames, 1);
+    std::optional<int> best = bestFrames(level);
+    win.newBest = !best.has_value() || win.frames < *best;
+    win.bestFrames = win.newBest ? win.frames : *best;
+    if (win.newBest && isLevel(level)) {
+        store_.setInt(settings::bestFramesKey(level), win.frames);
+    }
+    return win;
+}
+
+std::string LevelProgress::clockText(int frames) {
+    int seconds = std::max(frames, 0) / kFramesPerSecond;
+    char text[16];
+    std::snprintf(text, sizeof text, "%d:%02d", seconds / 60, seconds % 60);
+    return text;
+}
+
+} // namespace coopdash

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace engine {
+class SettingsStore;
+}
+
+namespace coopdash {
+
+// The player's progress as the stored settings keep it: which levels are won and the quickest
+// win of each, in frames of play (1/60 s). A level is won once a best time is stored for it;
+// files from before best times were kept read as "never won".
+class LevelProgress {
+public:
+    // What a win comes to, for the victory panel.
+    struct Win {
+        int frames = 0;       // this win
+        int bestFrames = 0;   // the best now stored: this win's when it is a new best
+        bool newBest = false; // quicker than every earlier win, or the first
+    };
+
+    explicit LevelProgress(engine::SettingsStore& store) : store_(store) {}
+
+    // Levels 1 to 9; any other number is never won.
+    bool isWon(int level) const;
+    // The stored best, or none while the level was never won.
+    std::optional<int> bestFrames(int level) const;
+    // Stores frames (at least 1) as the level's best when it beats the stored one. A level
+    // outside 1 to 9 stores nothing.
+    Win recordWin(int level, int frames);
+
+    // Frames of play as minutes and whole seconds, "m:ss" ("0:24", "12:05"); the seconds are
+    // cut, not rounded.
+    static std::string clockText(int frames);
+
+private:
+    engine::SettingsStore& store_;
+};
+
+} // namespace coopdash

@@ -1,0 +1,77 @@
+#include "hud/LevelProgress.h"
+
+#include "platform/SettingsStore.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+namespace {
+
+using coopdash::LevelProgress;
+
+TEST(LevelProgressTest, WinsKeepTheQuickestTimeOfEachLevel) {
+    auto store = engine::SettingsStore::inMemory();
+    LevelProgress progress(*store);
+    EXPECT_FALSE(progress.isWon(3)) << "a fresh store: never won";
+    struct Case {
+        int frames;
+        bool newBest;
+        int best;
+    };
+    // In sequence on level 3: the first win, a slower one, a tie, a quicker one.
+    for (const Case& c : {Case{1500, true, 1500}, Case{1800, false, 1500}, Case{1500, false, 1500},
+                          Case{900, true, 900}}) {
+        LevelProgress::Win win = progress.recordWin(3, c.frames);
+        EXPECT_EQ(win.frames, c.frames);
+        EXPECT_EQ(win.newBest, c.newBest) << c.frames;
+        EXPECT_EQ(win.bestFrames, c.best) << c.frames;
+        EXPECT_EQ(store->getInt("level3BestFrames", 0), c.best) << c.frames;
+    }
+    EXPECT_TRUE(progress.isWon(3));
+    EXPECT_FALSE(progress.isWon(4)) << "one level's win is its own";
+    EXPECT_EQ(store->values().size(), 1u);
+}
+
+TEST(LevelProgressTest, StoredValuesThatAreNoTimeReadAsNeverWonAndGiveWayToAWin) {
+    for (const nlohmann::json& stored :
+         {nlohmann::json(0), nlohmann::json(-40), nlohmann::json(true), nlohmann::json("fast"),
+          nlohmann::json(12.5)}) {
+        auto store = engine::SettingsStore::inMemory();
+        if (stored.is_number_integer()) {
+            store->setInt("level2BestFrames", stored.get<int>());
+        } else if (stored.is_boolean()) {
+            store->setBool("level2BestFrames", stored.get<bool>());
+        } else if (stored.is_number_float()) {
+            store->setFloat("level2BestFrames", stored.get<float>());
+        }
+        LevelProgress progress(*store);
+        EXPECT_FALSE(progress.isWon(2)) << stored;
+        EXPECT_TRUE(progress.recordWin(2, 700).newBest) << stored;
+        EXPECT_EQ(progress.bestFrames(2), 700) << stored;
+    }
+}
+
+TEST(LevelProgressTest, NumbersThatNameNoLevelStoreNothing) {
+    auto store = engine::SettingsStore::inMemory();
+    LevelProgress progress(*store);
+    for (int level : {0, 10, -1}) {
+        progress.recordWin(level, 100);
+        EXPECT_FALSE(progress.isWon(level)) << level;
+    }
+    EXPECT_TRUE(store->values().empty());
+    EXPECT_EQ(progress.recordWin(1, 0).frames, 1) << "a win takes at least a frame";
+}
+
+TEST(LevelProgressTest, ClockTextShowsMinutesAndWholeSeconds) {
+    struct Case {
+        int frames;
+        const char* text;
+    };
+    for (const Case& c : {Case{0, "0:00"}, Case{59, "0:00"}, Case{60, "0:01"}, Case{1440, "0:24"},
+                          Case{3599, "0:59"}, Case{3600, "1:00"}, Case{43500, "12:05"},
+                          Case{216000, "60:00"}, Case{-5, "0:00"}}) {
+        EXPECT_EQ(LevelProgress::clockText(c.frames), c.text) << c.frames;
+    }
+}
+
+} // namespace
