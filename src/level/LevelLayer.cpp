@@ -297,7 +297,9 @@ void LevelLayer::onContactSeparate(engine::PhysicsContact& contact) {
             return;
         }
     } else if (above < -kBeatHeight) {
-        if (!invincible_) {
+        // Only while PLAYING: losing a life moves the chicken out of sight inside this handler,
+        // which ends its other touches at once, and each of those must not cost a life too.
+        if (!invincible_ && gameState_ == PLAYING) {
             loseLife();
         }
         return;

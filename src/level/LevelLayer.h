@@ -58,7 +58,7 @@ public:
     // The chicken touching a lying egg picks it up. Always lets the pair collide.
     bool onContactBegin(engine::PhysicsContact& contact);
     // Chicken and bird parting: more than 12 points above the bird beats it, more than 12
-    // below it costs a life (unless invulnerable), anything else is a bump.
+    // below it costs a life (only while PLAYING and not invulnerable), anything else is a bump.
     void onContactSeparate(engine::PhysicsContact& contact);
     // One draw over the level's surprise outcomes.
     void eggSurprise();

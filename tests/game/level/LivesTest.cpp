@@ -86,7 +86,10 @@ TEST_F(LivesTest, TheLastLifeReportsNoLivesThenTheEndWithTheBirdsLeft) {
     delegate.calls.clear();
     sounds();
     for (int i = 0; i < 3; ++i) {
-        loseLife(); // also while the chicken is down
+        if (i > 0) {
+            layer->chickenRebirth(0); // the pending rebirth timer stays, due after the first loss
+        }
+        loseLife();
     }
     EXPECT_EQ(delegate.calls, (Calls{"showLifes 2", "showLifes 1", "showLifes 0", "onGameEnd 4"}));
     EXPECT_EQ(sounds(), (std::vector<std::string>{"sounds/whenLose.wav", "sounds/whenLose.wav",
@@ -128,6 +131,57 @@ TEST_F(LivesTest, TheLevelIsWonOnlyByADefeatWhilePlaying) {
     EXPECT_EQ(layer->getBirds().size(), 1u);
     EXPECT_EQ(delegate.calls, (Calls{"onGamePlaying -1", "onGameWin"}));
     EXPECT_EQ(chicken()->getPosition(), (Vec2{-20, 100}));
+}
+
+// A bird comes down on the chicken while a second one touches it, beside it on the ground or
+// under it: moving the chicken out of sight ends the second touch too, and that costs nothing.
+TEST_F(LivesTest, OneHitCostsOneLifeWhileASecondBirdTouchesTheChicken) {
+    struct Case {
+        const char* second;
+        Vec2 offset; // of the second bird from the chicken, touching it
+    };
+    for (const Case& c : {Case{"beside", {19.5f, 0}}, Case{"under", {0, -24.9f}}}) {
+        SCOPED_TRACE(c.second);
+        start(3);
+        layer->chickenNotInvicible(0);
+        for (coopdash::EnemyBird* each : layer->getBirds()) {
+            each->unscheduleUpdate(); // no hops or runs of their own
+        }
+        const Vec2 at{136, 150};
+        chicken()->setPosition(at);
+        chicken()->getPhysicsBody()->setVelocity({0, 0});
+        bird(1)->setPosition(at + Vec2{0, 26});
+        bird(1)->getPhysicsBody()->setVelocity({0, -200});
+        bird(2)->setPosition(at + c.offset);
+        bird(2)->getPhysicsBody()->setVelocity({0, 0});
+        bird(0)->setPosition({30, 400}); // out of the way
+        for (int frame = 0; frame < 30 && layer->getLives() == 3; ++frame) {
+            frames(1);
+        }
+        frames(3);
+        EXPECT_EQ(layer->getLives(), 2);
+        EXPECT_EQ(layer->getGameState(), Layer::CHICKEN_DOWN);
+        EXPECT_EQ(delegate.calls, Calls{"showLifes 2"});
+        EXPECT_EQ(sounds(), std::vector<std::string>{"sounds/whenLose.wav"});
+        EXPECT_EQ(layer->getBirds().size(), 3u);
+    }
+}
+
+// The chicken, moved below the screen, parts from birds there: nothing happens until it is
+// back in play, and none at all once the level has ended.
+TEST_F(LivesTest, ALifeIsLostOnlyWhileTheLevelIsPlayed) {
+    start(3);
+    loseLife();
+    sounds();
+    delegate.calls.clear();
+    partAt(bird(1), -20); // chicken down
+    EXPECT_EQ(layer->getLives(), 2);
+    EXPECT_TRUE(sounds().empty());
+    layer->chickenRebirth(0);
+    layer->chickenNotInvicible(0);
+    partAt(bird(1), -20);
+    EXPECT_EQ(layer->getLives(), 1);
+    EXPECT_EQ(delegate.calls, Calls{"showLifes 1"});
 }
 
 } // namespace
