@@ -421,7 +421,7 @@ void LevelLayer::loseLife() {
     if (delegator_ != nullptr) {
         delegator_->showLifes(lives_);
     }
-    removeChild(chicken_, true);
+    letChickenGo();
     gameOver();
 }
 
@@ -439,6 +439,11 @@ void LevelLayer::chickenRebirth(float) {
     gameState_ = PLAYING;
 }
 
+void LevelLayer::letChickenGo() {
+    removeChild(chicken_, true);
+    setShield(false); // a pending shield timer would leave it floating alone until it fires
+}
+
 void LevelLayer::getBackBirdSpeed(float) {
     birdsAtFullSpeed_ = true;
     setBirdsSlowed(false);
@@ -454,7 +459,7 @@ void LevelLayer::gameOver() {
 
 void LevelLayer::gameWin() {
     setAccelerometerEnabled(false);
-    removeChild(chicken_, true);
+    letChickenGo();
     if (delegator_ != nullptr) {
         delegator_->onGameWin();
     }

@@ -105,6 +105,8 @@ private:
     void dropEggMaybe(const EnemyBird& bird);
     void startSpawnTimer();
     void loseLife();
+    // At the level's end: the chicken leaves the layer (with clean-up), and its shield with it.
+    void letChickenGo();
     void setShield(bool shown);
     void setBirdsSlowed(bool slowed);
     void addOneBird(EnemyBird* bird, engine::Vec2 place, bool seed, int z);

@@ -67,7 +67,9 @@ TEST_F(LivesTest, TheChickenIsRebornAtTheDrawnSpotOfItsLevel) {
         loseLife();
         long spots = static_cast<long>(want.rebirthSpots.size());
         std::vector<long> draws = seedFirstDraw(spots, c.k < 0 ? 0 : c.k);
+        chicken()->getPhysicsBody()->setVelocity({30, -780}); // three seconds of falling
         layer->chickenRebirth(0);
+        EXPECT_EQ(chicken()->getPhysicsBody()->getVelocity(), (Vec2{0, 0}));
         EXPECT_EQ(chicken()->getPosition(),
                   want.rebirthSpots[static_cast<std::size_t>(c.k < 0 ? 0 : c.k)]);
         EXPECT_EQ(lrand48(), draws[c.k < 0 ? 0 : 1]);
@@ -117,12 +119,15 @@ TEST_F(LivesTest, TheLevelIsWonOnlyByADefeatWhilePlaying) {
     EXPECT_EQ(layer->getBirdsLeft(), 0);
     EXPECT_EQ(layer->getGameState(), Layer::CHICKEN_DOWN);
     layer->chickenRebirth(0);
+    ASSERT_TRUE(child(TAG_DEFEND)->isVisible());
     delegate.calls.clear();
+    layer->unschedule(&Layer::addABird); // as if the earlier defeats' timer had run out
     defeatBird();
     EXPECT_EQ(layer->getBirdsLeft(), -1);
     EXPECT_EQ(layer->getGameState(), Layer::WON);
     EXPECT_EQ(delegate.calls, (Calls{"onGamePlaying -1", "onGameWin"}));
     EXPECT_EQ(chicken()->getParent(), nullptr);
+    EXPECT_FALSE(child(TAG_DEFEND)->isVisible()) << "the shield leaves with the chicken";
     EXPECT_FALSE(layer->isAccelerometerEnabled());
     // The winning defeat still started the spawn timer.
     EXPECT_TRUE(layer->isScheduled(&Layer::addABird));
@@ -131,6 +136,7 @@ TEST_F(LivesTest, TheLevelIsWonOnlyByADefeatWhilePlaying) {
     EXPECT_EQ(layer->getBirds().size(), 1u);
     EXPECT_EQ(delegate.calls, (Calls{"onGamePlaying -1", "onGameWin"}));
     EXPECT_EQ(chicken()->getPosition(), (Vec2{-20, 100}));
+    EXPECT_FALSE(child(TAG_DEFEND)->isVisible());
 }
 
 // A bird comes down on the chicken while a second one touches it, beside it on the ground or
