@@ -32,16 +32,16 @@ using engine::Vec2;
 
 namespace {
 
-constexpr float kStartShieldSeconds = 6;
+constexpr float kStartAndRebirthShieldSeconds = 6;
 constexpr float kSurpriseSeconds = 10; // the shield and the slowed birds of an egg surprise
 constexpr float kRebirthSeconds = 3;
 constexpr float kSpawnSeconds = 3; // first spawn after a defeat, and between spawns
 constexpr float kFlapSpeed = 150;
 // How far past the left or right edge a body goes before the wrap carries it over.
-constexpr float kChickenMargin = 15; // the chicken and the birds
-constexpr float kEggMargin = 2;      // eggs
-constexpr float kBeatHeight = 12;    // how far above (or below) a bird decides a meeting
-constexpr float kDownY = -50;        // where a chicken that lost a life waits, below the screen
+constexpr float kChickenAndBirdWrapMargin = 15;
+constexpr float kEggWrapMargin = 2;
+constexpr float kBeatHeight = 12; // how far above (or below) a bird decides a meeting
+constexpr float kDownY = -50;     // where a chicken that lost a life waits, below the screen
 constexpr float kDeathFrameSeconds = 0.2f;
 constexpr int kMaxEggs = 2;
 constexpr long kEggOdds = 5; // a beaten bird leaves an egg when a draw of 5 comes up 3
@@ -123,7 +123,7 @@ void LevelLayer::placeChicken() {
     chicken_->setTag(TAG_CHICKEN);
     invincible_ = true;
     setShield(true);
-    scheduleOnce(&LevelLayer::chickenNotInvicible, kStartShieldSeconds);
+    scheduleOnce(&LevelLayer::chickenNotInvicible, kStartAndRebirthShieldSeconds);
     addChild(chicken_, 0);
 }
 
@@ -224,13 +224,13 @@ void LevelLayer::getbackToScreen() {
         }
     };
     if (Chicken* chicken = steeredChicken()) {
-        wrap(chicken, kChickenMargin);
+        wrap(chicken, kChickenAndBirdWrapMargin);
     }
     for (EnemyBird* bird : birds_) {
-        wrap(bird, kChickenMargin);
+        wrap(bird, kChickenAndBirdWrapMargin);
     }
     for (Egg* egg : eggs_) {
-        wrap(egg, kEggMargin);
+        wrap(egg, kEggWrapMargin);
     }
 }
 
@@ -434,7 +434,7 @@ void LevelLayer::chickenRebirth(float) {
     if (engine::PhysicsBody* body = chickenBody()) {
         body->setVelocity({0, 0});
     }
-    scheduleOnce(&LevelLayer::chickenNotInvicible, kStartShieldSeconds);
+    scheduleOnce(&LevelLayer::chickenNotInvicible, kStartAndRebirthShieldSeconds);
     chicken_->setPosition(table_.rebirthSpots[drawIndex(table_.rebirthSpots.size())].in(area_));
     gameState_ = PLAYING;
 }

@@ -19,7 +19,8 @@ class StatusDelegate;
 
 // One level in play: the shared chicken, the flock, the scenery and the level's state, steered
 // by touches and tilts and moved on by physics contacts and timers. Every level is this layer
-// run from its own LevelTable; the classes GameLayer1 ... GameLayer9 only name them.
+// run from its own LevelTable; the classes GameLayer1 ... GameLayer9 name them, and GameLayer2
+// also changes its weather when an egg surprise asks it to (weatherChange).
 //
 // The game scene creates it, hands it the heads-up display with setDelegator, calls showScore
 // and adds it. Reports to the delegate are skipped while there is none.
