@@ -14,6 +14,7 @@ import numpy as np
 from PIL import Image
 
 import actors
+import cues
 import font
 import palette as P
 import scenery
@@ -48,6 +49,7 @@ def pictures():
     out += [(f"image/{name}.png", (40, 40), kids) for name, kids in actors.puff_frames().items()]
     out += [(f"image/{name}.png", size, kids) for name, (size, kids) in scenery.clouds().items()]
     out += [(f"image/{name}.png", (48, 48), kids) for name, kids in actors.shield_frames().items()]
+    out.append(("image/comeback.png", cues.COMEBACK_SIZE, cues.comeback_mark()))
     out += [
         ("image/CloseSelected.png", (28, 28), ui.pause_button(playing=False)),
         ("image/CloseNormal.png", (28, 28), ui.pause_button(playing=True)),

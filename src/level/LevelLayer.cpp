@@ -7,6 +7,7 @@
 #include "actors/RedBird.h"
 #include "app/SettingsKeys.h"
 #include "hud/StatusDelegate.h"
+#include "level/LevelCues.h"
 #include "level/LevelScenery.h"
 #include "level/SteeringRules.h"
 #include "platform/AudioPlayer.h"
@@ -272,10 +273,13 @@ bool LevelLayer::onContactBegin(engine::PhysicsContact& contact) {
     if (index < 0) {
         return true;
     }
+    Vec2 takenAt = egg->getPosition();
     playEffect("sounds/whenGetEgg.wav");
     egg->removeFromParent(true);
     eggs_.erase(static_cast<std::size_t>(index));
-    eggSurprise();
+    if (std::optional<Surprise> given = eggSurprise()) {
+        showEggCaption(*this, *given, takenAt, area_);
+    }
     return true;
 }
 
@@ -348,26 +352,33 @@ void LevelLayer::startSpawnTimer() {
              kSpawnSeconds);
 }
 
-void LevelLayer::eggSurprise() {
+std::optional<Surprise> LevelLayer::eggSurprise() {
     if (table_.surprises.empty()) {
-        return;
+        return std::nullopt;
     }
-    switch (table_.surprises[static_cast<std::size_t>(lrand48()) % table_.surprises.size()]) {
+    Surprise drawn =
+        table_.surprises[static_cast<std::size_t>(lrand48()) % table_.surprises.size()];
+    // A spell already under way is not made longer (its pending timer stays), so it gives nothing.
+    bool gave = false;
+    switch (drawn) {
     case Surprise::SlowBirds:
+        gave = birdsAtFullSpeed_;
         birdsAtFullSpeed_ = false;
         setBirdsSlowed(true);
         scheduleOnce(&LevelLayer::getBackBirdSpeed, kSurpriseSeconds);
         break;
     case Surprise::Shield:
+        gave = !invincible_;
         invincible_ = true;
         setShield(true);
         scheduleOnce(&LevelLayer::chickenNotInvicible, kSurpriseSeconds);
         break;
     case Surprise::WeatherChange:
-        weatherChange();
+        gave = weatherChange();
         break;
     case Surprise::ExtraLife:
-        if (lives_ < kMaxLives) {
+        gave = lives_ < kMaxLives;
+        if (gave) {
             ++lives_;
             if (delegator_ != nullptr) {
                 delegator_->showLifes(lives_);
@@ -375,6 +386,7 @@ void LevelLayer::eggSurprise() {
         }
         break;
     }
+    return gave ? std::optional<Surprise>(drawn) : std::nullopt;
 }
 
 void LevelLayer::deathBond(Vec2 point) {
@@ -411,6 +423,7 @@ void LevelLayer::loseLife() {
         playEffect("sounds/whenLose.wav");
         gameState_ = CHICKEN_DOWN;
         scheduleOnce(&LevelLayer::chickenRebirth, kRebirthSeconds);
+        showComebackMarks(*this, table_, area_, kRebirthSeconds);
         if (delegator_ != nullptr) {
             delegator_->showLifes(lives_);
         }
@@ -426,6 +439,7 @@ void LevelLayer::loseLife() {
 }
 
 void LevelLayer::chickenRebirth(float) {
+    removeComebackMarks(*this);
     if (gameState_ != CHICKEN_DOWN || chicken_ == nullptr) {
         return; // the level ended while the chicken was down
     }

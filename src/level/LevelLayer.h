@@ -7,6 +7,8 @@
 #include "platform/Layer.h"
 #include "platform/RefVector.h"
 
+#include <optional>
+
 namespace engine {
 class PhysicsContact;
 class PhysicsBody;
@@ -61,8 +63,10 @@ public:
     // Chicken and bird parting: more than 12 points above the bird beats it, more than 12
     // below it costs a life (only while PLAYING and not invulnerable), anything else is a bump.
     void onContactSeparate(engine::PhysicsContact& contact);
-    // One draw over the level's surprise outcomes.
-    void eggSurprise();
+    // One draw over the level's surprise outcomes. Returns the outcome when it gave something:
+    // not an extra life at full lives, nor a shield or slowed birds already under way, nor a
+    // weather change that leaves the weather as it was.
+    std::optional<Surprise> eggSurprise();
     // The 0.6 s death animation at point, removed by removeDBond when it ends.
     void deathBond(engine::Vec2 point);
     void removeDBond();
@@ -80,7 +84,8 @@ public:
     void addBird();     // the starting flock and the eagle
     void addABird(float);
     // A level whose surprises include a change of weather overrides this; here it does nothing.
-    virtual void weatherChange() {}
+    // True when what the weather shows has changed.
+    virtual bool weatherChange() { return false; }
 
     // --- what the level stands at ---------------------------------------------------------
     const LevelTable& table() const { return table_; }
