@@ -31,6 +31,7 @@ def pictures():
     out = [
         ("image/00.png", scenery.SKY_SIZE, scenery.sky()),
         ("image/earth.png", scenery.EARTH_SIZE, scenery.earth()),
+        ("image/earthDeep.png", scenery.EARTH_DEEP_SIZE, scenery.earth_deep()),
         ("image/coopdash.png", (240, 84), ui.title()),
         ("image/button.png", (128, 48), ui.start_button()),
         ("image/sound.png", (40, 40), ui.sound(struck=False)),
