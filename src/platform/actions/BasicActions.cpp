@@ -74,7 +74,7 @@ float CallFunction::step(float dt) {
     return dt;
 }
 
-bool Sequence::init(Action* first, Action* second) {
+bool ActionPair::init(Action* first, Action* second) {
     if (first == nullptr || second == nullptr) {
         return false;
     }
@@ -105,15 +105,6 @@ float Sequence::duration() const {
     float a = first_->duration();
     float b = second_->duration();
     return a < 0 || b < 0 ? -1 : a + b;
-}
-
-bool Together::init(Action* first, Action* second) {
-    if (first == nullptr || second == nullptr) {
-        return false;
-    }
-    first_ = first;
-    second_ = second;
-    return true;
 }
 
 void Together::start(Node* target) {

@@ -82,39 +82,41 @@ private:
     bool done_ = false;
 };
 
+// Two actions run as one: what Sequence and Together share. Fails to init on a null action.
+class ActionPair : public Action {
+public:
+    bool init(Action* first, Action* second);
+
+protected:
+    RefPtr<Action> first_;
+    RefPtr<Action> second_;
+};
+
 // Runs one action, then another.
-class Sequence : public Action {
+class Sequence : public ActionPair {
 public:
     static Sequence* create(Action* first, Action* second) {
         return createObject<Sequence>(first, second);
     }
-    bool init(Action* first, Action* second);
     void start(Node* target) override;
     float step(float dt) override;
     bool isDone() const override { return current_ == 1 && second_->isDone(); }
     float duration() const override;
 
 private:
-    RefPtr<Action> first_;
-    RefPtr<Action> second_;
     int current_ = 0;
 };
 
 // Runs two actions at the same time, from the same start; done once both are.
-class Together : public Action {
+class Together : public ActionPair {
 public:
     static Together* create(Action* first, Action* second) {
         return createObject<Together>(first, second);
     }
-    bool init(Action* first, Action* second);
     void start(Node* target) override;
     float step(float dt) override;
     bool isDone() const override { return first_->isDone() && second_->isDone(); }
     float duration() const override;
-
-private:
-    RefPtr<Action> first_;
-    RefPtr<Action> second_;
 };
 
 // Runs an action again and again, for ever.
