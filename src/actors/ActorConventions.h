@@ -20,9 +20,11 @@ inline constexpr int TAG_DEFEND = 4; // the shield shown while the chicken canno
 inline constexpr int TAG_SNOW = 10;
 inline constexpr int TAG_FIREWORKS = 11;
 inline constexpr int TAG_RAIN = 12;
-inline constexpr int TAG_DEATH_BOND = 20;    // a death-bond animation sprite
+inline constexpr int TAG_DEATH_BOND = 20;   // a death-bond animation sprite
+inline constexpr int TAG_SCORE_LABEL = 100; // a child of the status layer
+
+// The level's cues, pictures and text that play no part in the game.
 inline constexpr int TAG_EGG_CAPTION = 21;   // the caption saying what an egg gave
 inline constexpr int TAG_COMEBACK_MARK = 22; // where the chicken comes back after a lost life
-inline constexpr int TAG_SCORE_LABEL = 100;  // a child of the status layer
 
 } // namespace coopdash
