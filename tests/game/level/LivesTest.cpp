@@ -2,6 +2,8 @@
 #include "game/level/ExpectedLevels.h"
 #include "game/level/LevelFixture.h"
 
+#include <algorithm>
+
 namespace {
 
 using coopdash::TAG_DEATH_BOND;
@@ -170,6 +172,9 @@ TEST_F(LivesTest, OneHitCostsOneLifeWhileASecondBirdTouchesTheChicken) {
         EXPECT_EQ(delegate.calls, Calls{"showLifes 2"});
         EXPECT_EQ(sounds(), std::vector<std::string>{"sounds/whenLose.wav"});
         EXPECT_EQ(layer->getBirds().size(), 3u);
+        long bursts = std::count_if(layer->getChildren().begin(), layer->getChildren().end(),
+                                    [](engine::Node* n) { return n->getTag() == TAG_DEATH_BOND; });
+        EXPECT_EQ(bursts, 1) << "no second burst below the screen";
     }
 }
 
