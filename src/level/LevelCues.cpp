@@ -6,6 +6,7 @@
 #include "platform/widgets/BitmapLabel.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace coopdash {
 
@@ -77,9 +78,23 @@ void showComebackMarks(engine::Node& layer, const LevelTable& table, const Visib
     }
 }
 
-void removeComebackMarks(engine::Node& layer) {
-    while (engine::Node* mark = layer.getChildByTag(TAG_COMEBACK_MARK)) {
-        mark->removeFromParent(true);
+void clearComebackMarks(engine::Node& layer, std::optional<engine::Vec2> backAt) {
+    std::vector<engine::Node*> marks;
+    for (engine::Node* child : layer.getChildren()) {
+        if (child->getTag() == TAG_COMEBACK_MARK) {
+            marks.push_back(child);
+        }
+    }
+    for (engine::Node* mark : marks) {
+        if (!backAt || mark->getPosition() != *backAt) {
+            mark->removeFromParent(true);
+            continue;
+        }
+        backAt.reset(); // one mark a spot
+        mark->stopAllActions();
+        mark->runAction(engine::Sequence::create(
+            engine::FadeTo::create(kMarkFadeSeconds, 0),
+            engine::CallFunction::create([mark] { mark->removeFromParent(true); })));
     }
 }
 

@@ -3,6 +3,8 @@
 #include "app/VisibleArea.h"
 #include "level/LevelTable.h"
 
+#include <optional>
+
 namespace engine {
 class Node;
 }
@@ -20,9 +22,10 @@ void showEggCaption(engine::Node& layer, Surprise given, engine::Vec2 at, const 
 
 // Marks every spot the level can bring the chicken back to (sprites with TAG_COMEBACK_MARK):
 // the spot is drawn only when the chicken comes back, so a level with several shows them all.
-// They fade in over the last part of secondsUntilBack and stay until removeComebackMarks.
+// They fade in over the last part of secondsUntilBack and stay until clearComebackMarks.
 void showComebackMarks(engine::Node& layer, const LevelTable& table, const VisibleArea& area,
                        float secondsUntilBack);
-void removeComebackMarks(engine::Node& layer);
+// Removes the marks; the one at backAt, where the chicken has just come back, fades out first.
+void clearComebackMarks(engine::Node& layer, std::optional<engine::Vec2> backAt);
 
 } // namespace coopdash

@@ -439,8 +439,8 @@ void LevelLayer::loseLife() {
 }
 
 void LevelLayer::chickenRebirth(float) {
-    removeComebackMarks(*this);
     if (gameState_ != CHICKEN_DOWN || chicken_ == nullptr) {
+        clearComebackMarks(*this, std::nullopt);
         return; // the level ended while the chicken was down
     }
     invincible_ = true;
@@ -449,7 +449,9 @@ void LevelLayer::chickenRebirth(float) {
         body->setVelocity({0, 0});
     }
     scheduleOnce(&LevelLayer::chickenNotInvicible, kStartAndRebirthShieldSeconds);
-    chicken_->setPosition(table_.rebirthSpots[drawIndex(table_.rebirthSpots.size())].in(area_));
+    Vec2 spot = table_.rebirthSpots[drawIndex(table_.rebirthSpots.size())].in(area_);
+    chicken_->setPosition(spot);
+    clearComebackMarks(*this, spot);
     gameState_ = PLAYING;
 }
 

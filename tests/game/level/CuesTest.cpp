@@ -3,6 +3,8 @@
 #include "game/level/LevelFixture.h"
 #include "platform/widgets/BitmapLabel.h"
 
+#include <algorithm>
+
 namespace {
 
 using coopdash::TAG_COMEBACK_MARK;
@@ -152,8 +154,16 @@ TEST_F(CuesTest, ALostLifeMarksWhereTheChickenComesBackFromShortlyBeforeItDoes) 
         frames(58);
         EXPECT_EQ(layer->getGameState(), Layer::CHICKEN_DOWN);
         EXPECT_EQ(marks().size(), want.rebirthSpots.size());
-        frames(4);
+        frames(4); // back: the mark where it came back fades, the others are gone
         EXPECT_EQ(layer->getGameState(), Layer::PLAYING);
+        ASSERT_EQ(marks().size(), 1u);
+        Vec2 mark = marks()[0]->getPosition();
+        EXPECT_NE(std::find(want.rebirthSpots.begin(), want.rebirthSpots.end(), mark),
+                  want.rebirthSpots.end());
+        EXPECT_NEAR(chicken()->getPositionX(), mark.x, 5); // it has had a few frames to move
+        EXPECT_NEAR(chicken()->getPositionY(), mark.y, 5);
+        EXPECT_LT(marks()[0]->getOpacity(), 255);
+        frames(16);
         EXPECT_TRUE(marks().empty());
     }
 }
@@ -163,6 +173,8 @@ TEST_F(CuesTest, TheLastLifeMarksNothing) {
     for (int i = 0; i < 3; ++i) {
         if (i > 0) {
             layer->chickenRebirth(0);
+            frames(20); // the mark where it came back fades out
+            ASSERT_TRUE(marks().empty());
         }
         loseLife();
     }
