@@ -42,6 +42,12 @@ float keptInside(float centre, float halfExtent, float low, float high) {
     return std::clamp(centre, low + halfExtent, std::max(low + halfExtent, high - halfExtent));
 }
 
+// Runs the action on the node, which then leaves its parent.
+void runThenLeave(engine::Node* node, engine::Action* action) {
+    node->runAction(engine::Sequence::create(
+        action, engine::CallFunction::create([node] { node->removeFromParent(true); })));
+}
+
 } // namespace
 
 void showEggCaption(engine::Node& layer, Surprise given, engine::Vec2 at, const VisibleArea& area) {
@@ -60,9 +66,7 @@ void showEggCaption(engine::Node& layer, Surprise given, engine::Vec2 at, const 
     auto* fade = engine::Sequence::create(
         engine::Wait::create(kCaptionHoldSeconds),
         engine::FadeTo::create(kCaptionRiseSeconds - kCaptionHoldSeconds, 0));
-    caption->runAction(engine::Sequence::create(
-        engine::Together::create(rise, fade),
-        engine::CallFunction::create([caption] { caption->removeFromParent(true); })));
+    runThenLeave(caption, engine::Together::create(rise, fade));
 }
 
 void showComebackMarks(engine::Node& layer, const LevelTable& table, const VisibleArea& area,
@@ -92,9 +96,7 @@ void clearComebackMarks(engine::Node& layer, std::optional<engine::Vec2> backAt)
         }
         backAt.reset(); // one mark a spot
         mark->stopAllActions();
-        mark->runAction(engine::Sequence::create(
-            engine::FadeTo::create(kMarkFadeSeconds, 0),
-            engine::CallFunction::create([mark] { mark->removeFromParent(true); })));
+        runThenLeave(mark, engine::FadeTo::create(kMarkFadeSeconds, 0));
     }
 }
 
