@@ -14,6 +14,7 @@ import numpy as np
 from PIL import Image
 
 import actors
+import cues
 import font
 import palette as P
 import scenery
@@ -30,6 +31,7 @@ def pictures():
     out = [
         ("image/00.png", scenery.SKY_SIZE, scenery.sky()),
         ("image/earth.png", scenery.EARTH_SIZE, scenery.earth()),
+        ("image/earthDeep.png", scenery.EARTH_DEEP_SIZE, scenery.earth_deep()),
         ("image/coopdash.png", (240, 84), ui.title()),
         ("image/button.png", (128, 48), ui.start_button()),
         ("image/sound.png", (40, 40), ui.sound(struck=False)),
@@ -49,6 +51,7 @@ def pictures():
     out += [(f"image/{name}.png", (40, 40), kids) for name, kids in actors.puff_frames().items()]
     out += [(f"image/{name}.png", size, kids) for name, (size, kids) in scenery.clouds().items()]
     out += [(f"image/{name}.png", (48, 48), kids) for name, kids in actors.shield_frames().items()]
+    out.append(("image/comeback.png", cues.COMEBACK_SIZE, cues.comeback_mark()))
     out += [
         ("image/CloseSelected.png", (28, 28), ui.pause_button(playing=False)),
         ("image/CloseNormal.png", (28, 28), ui.pause_button(playing=True)),

@@ -5,6 +5,7 @@ from svg import blur, circle, clip, defs, ellipse, g, linear, outlined, path, ra
 
 SKY_SIZE = (320, 640)
 EARTH_SIZE = (360, 64)
+EARTH_DEEP_SIZE = (360, 32)
 
 
 def sky():
@@ -82,6 +83,18 @@ def earth():
         ),
         path(top_line, stroke=P.INK, stroke_width=P.LINE_UI, stroke_linejoin="round",
              stroke_linecap="round"),
+    ]
+
+
+def earth_deep():
+    """The soil under the ground strip, for screens taller than the design: its top row is the
+    strip's bottom lip (SOIL_DEEP) and it darkens downwards. The game stretches it to fill the
+    screen below the strip, so it has no detail that stretching would show."""
+    w, h = EARTH_DEEP_SIZE
+    return [
+        defs(linear("deep", [(0, P.INK, 0), (1, P.INK, 0.35)])),
+        rect(0, 0, w, h, fill=P.SOIL_DEEP),
+        rect(0, 0, w, h, fill="url(#deep)"),
     ]
 
 

@@ -14,13 +14,17 @@ inline constexpr std::uint32_t ACTOR_BIT = 0x1;
 
 // Tags of the level layer's children (and of the heads-up display's score label).
 inline constexpr int TAG_CHICKEN = 1;
-inline constexpr int TAG_BIRD = 2;          // every enemy bird and the eagle
+inline constexpr int TAG_BIRD = 2; // every enemy bird and the eagle
 inline constexpr int TAG_EGG = 3;
-inline constexpr int TAG_DEFEND = 4;        // the shield shown while the chicken cannot be hurt
+inline constexpr int TAG_DEFEND = 4; // the shield shown while the chicken cannot be hurt
 inline constexpr int TAG_SNOW = 10;
 inline constexpr int TAG_FIREWORKS = 11;
 inline constexpr int TAG_RAIN = 12;
 inline constexpr int TAG_DEATH_BOND = 20;   // a death-bond animation sprite
 inline constexpr int TAG_SCORE_LABEL = 100; // a child of the status layer
+
+// The level's cues, pictures and text that play no part in the game.
+inline constexpr int TAG_EGG_CAPTION = 21;   // the caption saying what an egg gave
+inline constexpr int TAG_COMEBACK_MARK = 22; // where the chicken comes back after a lost life
 
 } // namespace coopdash

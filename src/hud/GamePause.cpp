@@ -76,7 +76,8 @@ bool GamePause::init() {
     float response = engine.settings().getFloat(settings::kResponse, settings::kResponseDefault);
     slider->setValue((response - kResponseLow) / kResponseSpan);
     slider->setPosition(cx, cy - 30);
-    // Registered only now, so that opening the pause scene writes nothing.
+    // setValue above sends no value-changed event, so opening the pause scene writes nothing;
+    // only a touch that moves the value stores a new sensitivity.
     slider->addValueChangedHandler([this](engine::Slider* sender) { valueChanged(sender); });
     addChild(slider);
 

@@ -6,14 +6,17 @@
 
 namespace coopdash {
 
-void GameLayer2::weatherChange() {
+bool GameLayer2::weatherChange() {
     long shown = lrand48() % 4;
     const int tags[] = {TAG_SNOW, TAG_FIREWORKS, TAG_RAIN}; // shown for a draw of 0, 1, 2
+    bool changed = false;
     for (long i = 0; i < 3; ++i) {
         if (engine::Node* effect = getChildByTag(tags[i])) {
+            changed = changed || effect->isVisible() != (i == shown);
             effect->setVisible(i == shown);
         }
     }
+    return changed;
 }
 
 } // namespace coopdash

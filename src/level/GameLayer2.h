@@ -10,7 +10,7 @@ public:
     const char* className() const override { return "GameLayer2"; }
 
     // One draw of four: snow, fireworks or rain alone is shown, or none of them.
-    void weatherChange() override;
+    bool weatherChange() override;
 };
 
 } // namespace coopdash

@@ -7,6 +7,7 @@
 #include "actors/RedBird.h"
 #include "app/SettingsKeys.h"
 #include "hud/StatusDelegate.h"
+#include "level/LevelCues.h"
 #include "level/LevelScenery.h"
 #include "level/SteeringRules.h"
 #include "platform/AudioPlayer.h"
@@ -32,16 +33,16 @@ using engine::Vec2;
 
 namespace {
 
-constexpr float kStartShieldSeconds = 6;
+constexpr float kStartAndRebirthShieldSeconds = 6;
 constexpr float kSurpriseSeconds = 10; // the shield and the slowed birds of an egg surprise
 constexpr float kRebirthSeconds = 3;
 constexpr float kSpawnSeconds = 3; // first spawn after a defeat, and between spawns
 constexpr float kFlapSpeed = 150;
 // How far past the left or right edge a body goes before the wrap carries it over.
-constexpr float kChickenMargin = 15; // the chicken and the birds
-constexpr float kEggMargin = 2;      // eggs
-constexpr float kBeatHeight = 12;    // how far above (or below) a bird decides a meeting
-constexpr float kDownY = -50;        // where a chicken that lost a life waits, below the screen
+constexpr float kChickenAndBirdWrapMargin = 15;
+constexpr float kEggWrapMargin = 2;
+constexpr float kBeatHeight = 12; // how far above (or below) a bird decides a meeting
+constexpr float kDownY = -50;     // where a chicken that lost a life waits, below the screen
 constexpr float kDeathFrameSeconds = 0.2f;
 constexpr int kMaxEggs = 2;
 constexpr long kEggOdds = 5; // a beaten bird leaves an egg when a draw of 5 comes up 3
@@ -123,7 +124,7 @@ void LevelLayer::placeChicken() {
     chicken_->setTag(TAG_CHICKEN);
     invincible_ = true;
     setShield(true);
-    scheduleOnce(&LevelLayer::chickenNotInvicible, kStartShieldSeconds);
+    scheduleOnce(&LevelLayer::chickenNotInvicible, kStartAndRebirthShieldSeconds);
     addChild(chicken_, 0);
 }
 
@@ -224,13 +225,13 @@ void LevelLayer::getbackToScreen() {
         }
     };
     if (Chicken* chicken = steeredChicken()) {
-        wrap(chicken, kChickenMargin);
+        wrap(chicken, kChickenAndBirdWrapMargin);
     }
     for (EnemyBird* bird : birds_) {
-        wrap(bird, kChickenMargin);
+        wrap(bird, kChickenAndBirdWrapMargin);
     }
     for (Egg* egg : eggs_) {
-        wrap(egg, kEggMargin);
+        wrap(egg, kEggWrapMargin);
     }
 }
 
@@ -272,10 +273,13 @@ bool LevelLayer::onContactBegin(engine::PhysicsContact& contact) {
     if (index < 0) {
         return true;
     }
+    Vec2 takenAt = egg->getPosition();
     playEffect("sounds/whenGetEgg.wav");
     egg->removeFromParent(true);
     eggs_.erase(static_cast<std::size_t>(index));
-    eggSurprise();
+    if (std::optional<Surprise> given = eggSurprise()) {
+        showEggCaption(*this, *given, takenAt, area_);
+    }
     return true;
 }
 
@@ -297,7 +301,9 @@ void LevelLayer::onContactSeparate(engine::PhysicsContact& contact) {
             return;
         }
     } else if (above < -kBeatHeight) {
-        if (!invincible_) {
+        // Only while PLAYING: losing a life moves the chicken out of sight inside this handler,
+        // which ends its other touches at once, and each of those must not cost a life too.
+        if (!invincible_ && gameState_ == PLAYING) {
             loseLife();
         }
         return;
@@ -346,26 +352,33 @@ void LevelLayer::startSpawnTimer() {
              kSpawnSeconds);
 }
 
-void LevelLayer::eggSurprise() {
+std::optional<Surprise> LevelLayer::eggSurprise() {
     if (table_.surprises.empty()) {
-        return;
+        return std::nullopt;
     }
-    switch (table_.surprises[static_cast<std::size_t>(lrand48()) % table_.surprises.size()]) {
+    Surprise drawn =
+        table_.surprises[static_cast<std::size_t>(lrand48()) % table_.surprises.size()];
+    // A spell already under way is not made longer (its pending timer stays), so it gives nothing.
+    bool gave = false;
+    switch (drawn) {
     case Surprise::SlowBirds:
+        gave = birdsAtFullSpeed_;
         birdsAtFullSpeed_ = false;
         setBirdsSlowed(true);
         scheduleOnce(&LevelLayer::getBackBirdSpeed, kSurpriseSeconds);
         break;
     case Surprise::Shield:
+        gave = !invincible_;
         invincible_ = true;
         setShield(true);
         scheduleOnce(&LevelLayer::chickenNotInvicible, kSurpriseSeconds);
         break;
     case Surprise::WeatherChange:
-        weatherChange();
+        gave = weatherChange();
         break;
     case Surprise::ExtraLife:
-        if (lives_ < kMaxLives) {
+        gave = lives_ < kMaxLives;
+        if (gave) {
             ++lives_;
             if (delegator_ != nullptr) {
                 delegator_->showLifes(lives_);
@@ -373,6 +386,7 @@ void LevelLayer::eggSurprise() {
         }
         break;
     }
+    return gave ? std::optional<Surprise>(drawn) : std::nullopt;
 }
 
 void LevelLayer::deathBond(Vec2 point) {
@@ -409,6 +423,7 @@ void LevelLayer::loseLife() {
         playEffect("sounds/whenLose.wav");
         gameState_ = CHICKEN_DOWN;
         scheduleOnce(&LevelLayer::chickenRebirth, kRebirthSeconds);
+        showComebackMarks(*this, table_, area_, kRebirthSeconds);
         if (delegator_ != nullptr) {
             delegator_->showLifes(lives_);
         }
@@ -419,12 +434,13 @@ void LevelLayer::loseLife() {
     if (delegator_ != nullptr) {
         delegator_->showLifes(lives_);
     }
-    removeChild(chicken_, true);
+    letChickenGo();
     gameOver();
 }
 
 void LevelLayer::chickenRebirth(float) {
     if (gameState_ != CHICKEN_DOWN || chicken_ == nullptr) {
+        clearComebackMarks(*this, std::nullopt);
         return; // the level ended while the chicken was down
     }
     invincible_ = true;
@@ -432,9 +448,16 @@ void LevelLayer::chickenRebirth(float) {
     if (engine::PhysicsBody* body = chickenBody()) {
         body->setVelocity({0, 0});
     }
-    scheduleOnce(&LevelLayer::chickenNotInvicible, kStartShieldSeconds);
-    chicken_->setPosition(table_.rebirthSpots[drawIndex(table_.rebirthSpots.size())].in(area_));
+    scheduleOnce(&LevelLayer::chickenNotInvicible, kStartAndRebirthShieldSeconds);
+    Vec2 spot = table_.rebirthSpots[drawIndex(table_.rebirthSpots.size())].in(area_);
+    chicken_->setPosition(spot);
+    clearComebackMarks(*this, spot);
     gameState_ = PLAYING;
+}
+
+void LevelLayer::letChickenGo() {
+    removeChild(chicken_, true);
+    setShield(false); // a pending shield timer would leave it floating alone until it fires
 }
 
 void LevelLayer::getBackBirdSpeed(float) {
@@ -452,7 +475,7 @@ void LevelLayer::gameOver() {
 
 void LevelLayer::gameWin() {
     setAccelerometerEnabled(false);
-    removeChild(chicken_, true);
+    letChickenGo();
     if (delegator_ != nullptr) {
         delegator_->onGameWin();
     }

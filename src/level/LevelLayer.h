@@ -7,6 +7,8 @@
 #include "platform/Layer.h"
 #include "platform/RefVector.h"
 
+#include <optional>
+
 namespace engine {
 class PhysicsContact;
 class PhysicsBody;
@@ -19,7 +21,8 @@ class StatusDelegate;
 
 // One level in play: the shared chicken, the flock, the scenery and the level's state, steered
 // by touches and tilts and moved on by physics contacts and timers. Every level is this layer
-// run from its own LevelTable; the classes GameLayer1 ... GameLayer9 only name them.
+// run from its own LevelTable; the classes GameLayer1 ... GameLayer9 name them, and GameLayer2
+// also changes its weather when an egg surprise asks it to (weatherChange).
 //
 // The game scene creates it, hands it the heads-up display with setDelegator, calls showScore
 // and adds it. Reports to the delegate are skipped while there is none.
@@ -58,10 +61,12 @@ public:
     // The chicken touching a lying egg picks it up. Always lets the pair collide.
     bool onContactBegin(engine::PhysicsContact& contact);
     // Chicken and bird parting: more than 12 points above the bird beats it, more than 12
-    // below it costs a life (unless invulnerable), anything else is a bump.
+    // below it costs a life (only while PLAYING and not invulnerable), anything else is a bump.
     void onContactSeparate(engine::PhysicsContact& contact);
-    // One draw over the level's surprise outcomes.
-    void eggSurprise();
+    // One draw over the level's surprise outcomes. Returns the outcome when it gave something:
+    // not an extra life at full lives, nor a shield or slowed birds already under way, nor a
+    // weather change that leaves the weather as it was.
+    std::optional<Surprise> eggSurprise();
     // The 0.6 s death animation at point, removed by removeDBond when it ends.
     void deathBond(engine::Vec2 point);
     void removeDBond();
@@ -79,7 +84,8 @@ public:
     void addBird();     // the starting flock and the eagle
     void addABird(float);
     // A level whose surprises include a change of weather overrides this; here it does nothing.
-    virtual void weatherChange() {}
+    // True when what the weather shows has changed.
+    virtual bool weatherChange() { return false; }
 
     // --- what the level stands at ---------------------------------------------------------
     const LevelTable& table() const { return table_; }
@@ -105,6 +111,8 @@ private:
     void dropEggMaybe(const EnemyBird& bird);
     void startSpawnTimer();
     void loseLife();
+    // At the level's end: the chicken leaves the layer (with clean-up), and its shield with it.
+    void letChickenGo();
     void setShield(bool shown);
     void setBirdsSlowed(bool slowed);
     void addOneBird(EnemyBird* bird, engine::Vec2 place, bool seed, int z);

@@ -7,6 +7,8 @@
 #include "platform/physics/PhysicsBody.h"
 #include "platform/widgets/ParticleEffect.h"
 
+#include <algorithm>
+
 namespace coopdash {
 
 using engine::ParticleEffect;
@@ -18,7 +20,7 @@ struct WeatherEffect {
     ParticleEffect* (*create)(int maxParticles);
     int maxParticles;
     float scale;
-    bool fromLayerBottom; // emits from y = 0 of the layer; else from the top of the visible area
+    bool fromGround; // emits from groundEmitterY; else from the top of the visible area
     int tag;
 };
 
@@ -39,6 +41,40 @@ constexpr float kCeilingHeight = 50;
 constexpr float kCloudInset = 5; // the cloud's box is this much narrower than its picture
 constexpr float kCloudBoxHeight = 15;
 constexpr int kCloudZ = 5;
+// Drawn after the clouds, so the sprites before it keep their order (scripts pick the clouds by
+// their index among the sprites). Nothing else is ever below the ground to be covered.
+constexpr int kSoilZ = kCloudZ + 1;
+constexpr float kSoilPastEdge = 1;
+
+// The lower edge of the ground's picture.
+float groundFoot(const VisibleArea& area) {
+    return area.cy - kGroundBelowMiddle;
+}
+
+// Where effects rising from the ground emit: y = 0 of the layer, the ground's foot on the design
+// screen, or the foot itself on a taller screen, where it stands higher.
+float groundEmitterY(const VisibleArea& area) {
+    return std::max(0.0f, groundFoot(area));
+}
+
+// Under the ground's picture, down to the screen's bottom edge on a screen taller than the
+// design: the soil stretched to fit, a picture without a body. Hidden where there is no room.
+void addSoilBelowGround(engine::Node& layer, const VisibleArea& area) {
+    auto* soil = engine::Sprite::create("image/earthDeep.png");
+    float band = groundFoot(area) - area.oy;
+    float height = soil->getContentSize().height;
+    if (band > 0 && height > 0) {
+        // One point past the bottom edge: the pixel rectangle of a stretched picture may be
+        // truncated, which would leave the last row of the screen bare.
+        float reach = band + kSoilPastEdge;
+        soil->setScale(1, reach / height);
+        soil->setPosition(area.cx, groundFoot(area) - reach / 2);
+    } else {
+        soil->setVisible(false);
+        soil->setPosition(area.cx, groundFoot(area));
+    }
+    layer.addChild(soil, kSoilZ);
+}
 
 void attachStaticBox(engine::Node& node, engine::Size box, float restitution, float friction) {
     auto* body = engine::PhysicsBody::create(1); // a static body's mass plays no part
@@ -63,7 +99,8 @@ void addWeatherEffects(engine::Node& layer, const LevelTable& table, const Visib
         }
         particles->setScale(effect.scale);
         particles->setVisible(shown == WeatherShown::Shown);
-        particles->setPosition(area.cx, effect.fromLayerBottom ? 0 : area.oy + area.h);
+        particles->setPosition(area.cx,
+                               effect.fromGround ? groundEmitterY(area) : area.oy + area.h);
         layer.addChild(particles, 0, effect.tag);
     }
 }
@@ -86,7 +123,7 @@ void addGroundCeilingAndClouds(engine::Node& layer, const LevelTable& table,
     auto* ground = engine::Sprite::create("image/earth.png");
     engine::Size picture = ground->getContentSize();
     attachStaticBox(*ground, {kWorldWidth, picture.height - kGroundInset}, 0, 0.1f);
-    ground->setPosition(area.cx, area.cy - kGroundBelowMiddle + picture.height / 2);
+    ground->setPosition(area.cx, groundFoot(area) + picture.height / 2);
     layer.addChild(ground, 0);
 
     auto* ceiling = engine::Node::create();
@@ -101,6 +138,7 @@ void addGroundCeilingAndClouds(engine::Node& layer, const LevelTable& table,
         cloud->setPosition(plan.place.in(area));
         layer.addChild(cloud, kCloudZ);
     }
+    addSoilBelowGround(layer, area);
 }
 
 } // namespace coopdash

@@ -34,8 +34,9 @@ struct SpawnOdds {
 };
 
 // Everything in which one level differs from the others; the level layer does the rest alike.
-// Where a list offers a choice (spawn classes, spawn places, rebirth spots, surprises), the
-// level draws from lrand48 only when the list has more than one entry.
+// Where a list offers a choice (spawn classes, spawn places, rebirth spots), the level draws from
+// lrand48 only when the list has more than one entry. The egg surprise is the exception: it
+// always draws, whatever the number of its outcomes.
 struct LevelTable {
     static constexpr int kNoCap = std::numeric_limits<int>::max();
 

@@ -98,6 +98,28 @@ TEST_F(ActionsTest, FadeInOfAnOpaqueNodeOnlyTakesItsTime) {
     EXPECT_EQ(calledAt, 30);
 }
 
+// A caption's rise: it moves for 0.5 s while it waits 0.25 s and then fades out over 0.5 s.
+TEST_F(ActionsTest, TogetherRunsBothAtOnceAndEndsWithTheLaterOne) {
+    Sprite* sprite = addSprite();
+    long calledAt = -1;
+    auto* rise = engine::Together::create(
+        engine::MoveTo::create(0.5f, {60, 0}),
+        engine::Sequence::create(engine::Wait::create(0.25f), engine::FadeTo::create(0.5f, 0)));
+    EXPECT_FLOAT_EQ(rise->duration(), 0.75f);
+    sprite->runAction(engine::Sequence::create(
+        rise, engine::CallFunction::create([&] { calledAt = eng().frameCount(); })));
+    frames(15);
+    EXPECT_NEAR(sprite->getPositionX(), 30, 0.01);
+    EXPECT_EQ(sprite->getOpacity(), 255);
+    frames(15);
+    EXPECT_EQ(sprite->getPositionX(), 60);
+    EXPECT_NEAR(sprite->getOpacity(), 128, 2);
+    EXPECT_EQ(calledAt, -1);
+    frames(15);
+    EXPECT_EQ(sprite->getOpacity(), 0);
+    EXPECT_EQ(calledAt, 45);
+}
+
 TEST_F(ActionsTest, MoveToWithExponentialEaseOutIsFastFirstAndEndsExactly) {
     Sprite* sprite = addSprite();
     sprite->setPosition(86, 240);

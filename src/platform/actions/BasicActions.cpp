@@ -2,17 +2,24 @@
 
 #include "platform/Node.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace engine {
 
-void FadeIn::start(Node* target) {
+bool FadeTo::init(float seconds, std::uint8_t opacity) {
+    to_ = opacity;
+    return initDuration(seconds);
+}
+
+void FadeTo::start(Node* target) {
     from_ = target->getOpacity();
     IntervalAction::start(target);
 }
 
-void FadeIn::update(float t) {
-    float opacity = static_cast<float>(from_) + (255.0f - static_cast<float>(from_)) * t;
+void FadeTo::update(float t) {
+    float from = static_cast<float>(from_);
+    float opacity = from + (static_cast<float>(to_) - from) * t;
     target()->setOpacity(static_cast<std::uint8_t>(std::lround(opacity)));
 }
 
@@ -67,7 +74,7 @@ float CallFunction::step(float dt) {
     return dt;
 }
 
-bool Sequence::init(Action* first, Action* second) {
+bool ActionPair::init(Action* first, Action* second) {
     if (first == nullptr || second == nullptr) {
         return false;
     }
@@ -98,6 +105,25 @@ float Sequence::duration() const {
     float a = first_->duration();
     float b = second_->duration();
     return a < 0 || b < 0 ? -1 : a + b;
+}
+
+void Together::start(Node* target) {
+    Action::start(target);
+    first_->start(target);
+    second_->start(target);
+}
+
+float Together::step(float dt) {
+    // One that has ended leaves the whole step over; the leftover is that of the later one.
+    float first = first_->isDone() ? dt : first_->step(dt);
+    float second = second_->isDone() ? dt : second_->step(dt);
+    return std::min(first, second);
+}
+
+float Together::duration() const {
+    float a = first_->duration();
+    float b = second_->duration();
+    return a < 0 || b < 0 ? -1 : std::max(a, b);
 }
 
 bool RepeatForever::init(Action* inner) {

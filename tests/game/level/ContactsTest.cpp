@@ -23,13 +23,6 @@ protected:
         }
         return nullptr;
     }
-    // Lays an egg by beating a bird with the egg draw coming up.
-    coopdash::Egg* layEgg(std::size_t bird = 0) {
-        seedFirstDraw(5, 3);
-        defeatBird(bird);
-        return layer->getEggs().size() > 0 ? layer->getEggs().at(layer->getEggs().size() - 1)
-                                           : nullptr;
-    }
 };
 
 TEST_F(ContactsTest, HowFarAboveTheBirdTheChickenPartsDecidesTheMeeting) {

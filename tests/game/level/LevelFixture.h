@@ -88,6 +88,13 @@ protected:
         separate(chicken(), other);
     }
     void defeatBird(std::size_t index = 0) { partAt(bird(index), 20); }
+    // Lays an egg by beating a bird with the egg draw coming up.
+    coopdash::Egg* layEgg(std::size_t index = 0) {
+        seedFirstDraw(5, 3);
+        defeatBird(index);
+        return layer->getEggs().size() > 0 ? layer->getEggs().at(layer->getEggs().size() - 1)
+                                           : nullptr;
+    }
     // Ends the starting invulnerability and lets the first bird come down on the chicken.
     void loseLife() {
         layer->chickenNotInvicible(0);

@@ -5,7 +5,9 @@
 #include "level/LevelTable.h"
 #include "level/ScreenSpot.h"
 #include "platform/Sprite.h"
+#include "platform/View.h"
 #include "platform/widgets/ParticleEffect.h"
+#include "support/ScreenPixels.h"
 
 namespace {
 
@@ -167,6 +169,59 @@ TEST_F(LevelTest, GroundAndCeilingAreStaticBoxesWiderThanTheScreen) {
     EXPECT_FALSE(ceilings[0]->getPhysicsBody()->isDynamic());
     // World bodies keep the default masks: actors collide with them, nothing is reported.
     EXPECT_EQ(ceilings[0]->getPhysicsBody()->getContactTestBitmask(), 0u);
+}
+
+Node* pictureChild(Node* parent, const std::string& picture) {
+    auto found = childrenWhere(parent, [&](Node* n) { return pictureOf(n) == picture; });
+    return found.size() == 1 ? found[0] : nullptr;
+}
+
+// A 20:9 phone at one pixel a point: 272 x 605, 125 points taller than the design.
+class TallScreenLevel : public LevelTest {
+protected:
+    engine::Size screenSize() const override { return {272, 605}; }
+    void SetUp() override {
+        LevelTest::SetUp();
+        eng().getView()->setDesignResolution({272, 480}, engine::View::Policy::FixedWidth);
+    }
+};
+
+// The ground and its body stay 240 points below the middle; only pictures fill the room below.
+TEST_F(TallScreenLevel, SoilFillsTheScreenUnderTheGroundAndFireworksRiseFromTheGround) {
+    start(4);
+    ASSERT_EQ(eng().getVisibleSize(), (engine::Size{272, 605}));
+    const float foot = 605.0f / 2 - 240;
+    Node* ground = pictureChild(layer, "image/earth.png");
+    ASSERT_NE(ground, nullptr);
+    EXPECT_EQ(ground->getPositionY(), foot + ground->getContentSize().height / 2);
+    EXPECT_EQ(ground->getPhysicsBody()->getShape(0)->getSize(),
+              (engine::Size{350, ground->getContentSize().height - 10}));
+
+    Node* soil = pictureChild(layer, "image/earthDeep.png");
+    ASSERT_NE(soil, nullptr);
+    EXPECT_TRUE(soil->isVisible());
+    EXPECT_EQ(soil->getPhysicsBody(), nullptr);
+    float half = soil->getContentSize().height * soil->getScaleY() / 2;
+    EXPECT_NEAR(soil->getPositionY() - half, -1, 0.01); // a point past the edge
+    EXPECT_NEAR(soil->getPositionY() + half, foot, 0.01);
+    EXPECT_EQ(child(coopdash::TAG_FIREWORKS)->getPosition(), (Vec2{136, foot}));
+
+    frames(1);
+    ScreenPixels screen = ScreenPixels::grab(*backend);
+    for (int x : {2, 136, 269}) {
+        engine::Color3 bottom = screen.at(x, screen.height() - 1);
+        SCOPED_TRACE("x " + std::to_string(x));
+        EXPECT_GT(bottom.r, 40); // the soil's dark brown, not the black behind the level
+        EXPECT_GT(bottom.r, bottom.b + 20);
+    }
+}
+
+TEST_F(LevelTest, OnTheDesignScreenNoSoilShowsUnderTheGround) {
+    start(1);
+    Node* soil = pictureChild(layer, "image/earthDeep.png");
+    ASSERT_NE(soil, nullptr);
+    EXPECT_FALSE(soil->isVisible());
+    EXPECT_EQ(soil->getPhysicsBody(), nullptr);
 }
 
 TEST_F(LevelTest, TheStartingShieldEndsAfterSixSeconds) {

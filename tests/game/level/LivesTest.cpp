@@ -2,6 +2,8 @@
 #include "game/level/ExpectedLevels.h"
 #include "game/level/LevelFixture.h"
 
+#include <algorithm>
+
 namespace {
 
 using coopdash::TAG_DEATH_BOND;
@@ -67,7 +69,9 @@ TEST_F(LivesTest, TheChickenIsRebornAtTheDrawnSpotOfItsLevel) {
         loseLife();
         long spots = static_cast<long>(want.rebirthSpots.size());
         std::vector<long> draws = seedFirstDraw(spots, c.k < 0 ? 0 : c.k);
+        chicken()->getPhysicsBody()->setVelocity({30, -780}); // three seconds of falling
         layer->chickenRebirth(0);
+        EXPECT_EQ(chicken()->getPhysicsBody()->getVelocity(), (Vec2{0, 0}));
         EXPECT_EQ(chicken()->getPosition(),
                   want.rebirthSpots[static_cast<std::size_t>(c.k < 0 ? 0 : c.k)]);
         EXPECT_EQ(lrand48(), draws[c.k < 0 ? 0 : 1]);
@@ -86,7 +90,10 @@ TEST_F(LivesTest, TheLastLifeReportsNoLivesThenTheEndWithTheBirdsLeft) {
     delegate.calls.clear();
     sounds();
     for (int i = 0; i < 3; ++i) {
-        loseLife(); // also while the chicken is down
+        if (i > 0) {
+            layer->chickenRebirth(0); // the pending rebirth timer stays, due after the first loss
+        }
+        loseLife();
     }
     EXPECT_EQ(delegate.calls, (Calls{"showLifes 2", "showLifes 1", "showLifes 0", "onGameEnd 4"}));
     EXPECT_EQ(sounds(), (std::vector<std::string>{"sounds/whenLose.wav", "sounds/whenLose.wav",
@@ -114,12 +121,15 @@ TEST_F(LivesTest, TheLevelIsWonOnlyByADefeatWhilePlaying) {
     EXPECT_EQ(layer->getBirdsLeft(), 0);
     EXPECT_EQ(layer->getGameState(), Layer::CHICKEN_DOWN);
     layer->chickenRebirth(0);
+    ASSERT_TRUE(child(TAG_DEFEND)->isVisible());
     delegate.calls.clear();
+    layer->unschedule(&Layer::addABird); // as if the earlier defeats' timer had run out
     defeatBird();
     EXPECT_EQ(layer->getBirdsLeft(), -1);
     EXPECT_EQ(layer->getGameState(), Layer::WON);
     EXPECT_EQ(delegate.calls, (Calls{"onGamePlaying -1", "onGameWin"}));
     EXPECT_EQ(chicken()->getParent(), nullptr);
+    EXPECT_FALSE(child(TAG_DEFEND)->isVisible()) << "the shield leaves with the chicken";
     EXPECT_FALSE(layer->isAccelerometerEnabled());
     // The winning defeat still started the spawn timer.
     EXPECT_TRUE(layer->isScheduled(&Layer::addABird));
@@ -128,6 +138,61 @@ TEST_F(LivesTest, TheLevelIsWonOnlyByADefeatWhilePlaying) {
     EXPECT_EQ(layer->getBirds().size(), 1u);
     EXPECT_EQ(delegate.calls, (Calls{"onGamePlaying -1", "onGameWin"}));
     EXPECT_EQ(chicken()->getPosition(), (Vec2{-20, 100}));
+    EXPECT_FALSE(child(TAG_DEFEND)->isVisible());
+}
+
+// A bird comes down on the chicken while a second one touches it, beside it on the ground or
+// under it: moving the chicken out of sight ends the second touch too, and that costs nothing.
+TEST_F(LivesTest, OneHitCostsOneLifeWhileASecondBirdTouchesTheChicken) {
+    struct Case {
+        const char* second;
+        Vec2 offset; // of the second bird from the chicken, touching it
+    };
+    for (const Case& c : {Case{"beside", {19.5f, 0}}, Case{"under", {0, -24.9f}}}) {
+        SCOPED_TRACE(c.second);
+        start(3);
+        layer->chickenNotInvicible(0);
+        for (coopdash::EnemyBird* each : layer->getBirds()) {
+            each->unscheduleUpdate(); // no hops or runs of their own
+        }
+        const Vec2 at{136, 150};
+        chicken()->setPosition(at);
+        chicken()->getPhysicsBody()->setVelocity({0, 0});
+        bird(1)->setPosition(at + Vec2{0, 26});
+        bird(1)->getPhysicsBody()->setVelocity({0, -200});
+        bird(2)->setPosition(at + c.offset);
+        bird(2)->getPhysicsBody()->setVelocity({0, 0});
+        bird(0)->setPosition({30, 400}); // out of the way
+        for (int frame = 0; frame < 30 && layer->getLives() == 3; ++frame) {
+            frames(1);
+        }
+        frames(3);
+        EXPECT_EQ(layer->getLives(), 2);
+        EXPECT_EQ(layer->getGameState(), Layer::CHICKEN_DOWN);
+        EXPECT_EQ(delegate.calls, Calls{"showLifes 2"});
+        EXPECT_EQ(sounds(), std::vector<std::string>{"sounds/whenLose.wav"});
+        EXPECT_EQ(layer->getBirds().size(), 3u);
+        long bursts = std::count_if(layer->getChildren().begin(), layer->getChildren().end(),
+                                    [](engine::Node* n) { return n->getTag() == TAG_DEATH_BOND; });
+        EXPECT_EQ(bursts, 1) << "no second burst below the screen";
+    }
+}
+
+// The chicken, moved below the screen, parts from birds there: nothing happens until it is
+// back in play, and none at all once the level has ended.
+TEST_F(LivesTest, ALifeIsLostOnlyWhileTheLevelIsPlayed) {
+    start(3);
+    loseLife();
+    sounds();
+    delegate.calls.clear();
+    partAt(bird(1), -20); // chicken down
+    EXPECT_EQ(layer->getLives(), 2);
+    EXPECT_TRUE(sounds().empty());
+    layer->chickenRebirth(0);
+    layer->chickenNotInvicible(0);
+    partAt(bird(1), -20);
+    EXPECT_EQ(layer->getLives(), 1);
+    EXPECT_EQ(delegate.calls, Calls{"showLifes 1"});
 }
 
 } // namespace

@@ -168,13 +168,21 @@ TEST_F(SteeringTest, EveryFrameWrapsChickenBirdsAndEggsButNotTheEagle) {
     EXPECT_LT(eagle->getPositionX(), 0);
 }
 
-TEST_F(SteeringTest, TheShieldFollowsTheChickenEveryFrame) {
-    start(5);
-    chicken()->setPosition(60, 200);
-    frames(1);
-    Vec2 shield = child(coopdash::TAG_DEFEND)->getPosition();
-    EXPECT_NEAR(shield.x, 60, 1);
-    EXPECT_NEAR(shield.y, 200, 1);
+// Hidden too, so that a shield shown again (an egg, a rebirth) is shown round the chicken.
+TEST_F(SteeringTest, TheShieldFollowsTheChickenEveryFrameShownOrHidden) {
+    for (bool shown : {true, false}) {
+        SCOPED_TRACE(shown ? "shown" : "hidden");
+        start(5);
+        if (!shown) {
+            layer->chickenNotInvicible(0);
+        }
+        chicken()->setPosition(60, 200);
+        frames(1);
+        engine::Node* shield = child(coopdash::TAG_DEFEND);
+        EXPECT_EQ(shield->isVisible(), shown);
+        EXPECT_NEAR(shield->getPositionX(), 60, 1);
+        EXPECT_NEAR(shield->getPositionY(), 200, 1);
+    }
 }
 
 } // namespace
