@@ -121,7 +121,8 @@ int main(int argc, char** argv) {
     }
     int status = 0;
     if (options.headless) {
-        coopdash::ScenarioDriver driver(std::cout, std::cerr, options.settingsPath);
+        coopdash::ScenarioDriver driver(std::cout, std::cerr, options.settingsPath,
+                                        options.outputFolders);
         status = driver.runFile(options.script, std::cin);
     } else {
         status = playInWindow(options);

@@ -224,7 +224,7 @@ TEST_P(SettingsFault, TheGamePlaysOnKeepsTheFileAndSaysSoOnce) {
                                     fs::perms::others_read | fs::perms::others_exec);
     }
     GameLaunch launch;
-    launch.arguments = {"--headless", "--script", "-"};
+    launch.arguments = {"--headless", "--script", "-", "--output", folder.string()};
     launch.input = "settings " + path.string() + "\n" + kWritingScript;
     launch.unprivileged = c.readOnlyFolder; // root writes anywhere
     launch.fileSizeLimit = c.fileSizeLimit;
