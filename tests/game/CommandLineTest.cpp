@@ -46,7 +46,8 @@ TEST(CommandLineTest, RefusesAWrongLineWithAReason) {
              {{"--script", "a.scenario"}, "--script needs --headless"},
              {{"--settings"}, "--settings needs a value"},
              {{"--record"}, "--record needs a value"},
-             {{"--output", "shots"}, "--output is for a headless run"},
+             {{"--output", "shots"},
+              "--output is for a headless run: the folder its script may write to"},
              {{"--headless", "--script", "-", "--record", "s.scenario"},
               "--record is for play in a window; a headless run replays a script"},
          }) {
