@@ -59,7 +59,7 @@ int playInWindow(const coopdash::CommandLine& options) {
     // earlier recording of the same name alone.
     std::unique_ptr<coopdash::SessionRecorder> recorder;
     if (options.recordPath) {
-        recorder = coopdash::SessionRecorder::create(*options.recordPath, error);
+        recorder = coopdash::SessionRecorder::create(*options.recordPath, path, error);
         if (recorder == nullptr) {
             std::cerr << "coopdash: " << error << "\n";
             return 1;

@@ -1,6 +1,7 @@
 #include "driver/ScenarioDriver.h"
 
 #include "app/GameApplication.h"
+#include "driver/RecordingFormat.h"
 #include "driver/ScriptWords.h"
 #include "platform/Application.h"
 #include "platform/Clock.h"
@@ -227,13 +228,24 @@ int ScenarioDriver::run(std::istream& script, const std::string& name, const std
     std::string line;
     std::vector<std::string_view> words;
     long long number = 0;
+    bool recording = false;
+    bool recordingFinished = false;
     ScriptOutcome failure;
     while (!failure) {
         LineRead read = readScriptLine(script, line);
         if (read == LineRead::End) {
             break;
         }
+        // A recording cut short (the game was killed as it wrote) may end inside a line: only
+        // whole lines are played. The stream is at its end only when no line end followed.
+        if (recording && read == LineRead::Line && script.eof()) {
+            break;
+        }
         ++number;
+        if (number == 1) {
+            recording = isRecordingHeader(line);
+        }
+        recordingFinished = recordingFinished || (recording && line.starts_with(kRecordedState));
         if (read == LineRead::Failed) {
             failure = ScriptFailure{1, "cannot read the script"};
         } else if (read == LineRead::TooLong) {
@@ -245,6 +257,9 @@ int ScenarioDriver::run(std::istream& script, const std::string& name, const std
                 failure = execute(words);
             }
         }
+    }
+    if (!failure && recording && !recordingFinished) {
+        failure = endUnfinishedRecording(name);
     }
     out_.flush();
     if (!failure && !out_) {
@@ -320,12 +335,29 @@ ScriptOutcome ScenarioDriver::launch() {
 }
 
 ScriptOutcome ScenarioDriver::dump() {
-    out_ << engine::StateReport::takeLine() << "\n";
+    return print(engine::StateReport::takeLine());
+}
+
+ScriptOutcome ScenarioDriver::print(const std::string& state) {
+    out_ << state << "\n";
     out_.flush();
     if (!out_) {
         return ScriptFailure{1, "cannot write the state to standard output"};
     }
     return {};
+}
+
+ScriptOutcome ScenarioDriver::endUnfinishedRecording(const std::string& name) {
+    const long frame = backend_ != nullptr ? Engine::instance().frameCount() : 0;
+    err_ << "coopdash: warning: " << name << ": the recording ends early, at frame " << frame
+         << ": the session did not finish\n";
+    if (backend_ == nullptr) {
+        return {};
+    }
+    // In place of the dump the session would have ended with, one that says it did not.
+    nlohmann::json state = engine::StateReport::take();
+    state["recording"] = "unfinished";
+    return print(engine::StateReport::line(state));
 }
 
 ScriptOutcome ScenarioDriver::useSettings(std::string_view path) {

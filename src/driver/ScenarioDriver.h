@@ -47,6 +47,10 @@ private:
     int run(std::istream& script, const std::string& name, const std::string& folder);
     ScriptOutcome launch();
     ScriptOutcome dump();
+    // One line of state on standard output.
+    ScriptOutcome print(const std::string& state);
+    // A recording that ends without its closing lines: warns, and prints the state marked so.
+    ScriptOutcome endUnfinishedRecording(const std::string& name);
     ScriptOutcome useSettings(std::string_view path);
     ScriptOutcome screenshot(std::string_view path);
 
