@@ -61,15 +61,6 @@ double shortestDouble(float value) {
     return value;
 }
 
-bool isValidUtf8(const std::string& text) {
-    try {
-        (void)nlohmann::json(text).dump();
-        return true;
-    } catch (const nlohmann::json::exception&) {
-        return false;
-    }
-}
-
 // `path`.corrupt-YYYYMMDD-HHMMSS in local time, with -2, -3... if that is taken. Empty when
 // no free name is found, with the reason in `why`.
 std::string asideName(const std::string& path, std::string& why) {
@@ -338,6 +329,13 @@ void SettingsStore::load() {
     }
 }
 
+bool SettingsStore::isStorableKey(const std::string& key) {
+    // Bytes that are not UTF-8 come out as U+FFFD when replaced and not at all when ignored.
+    const nlohmann::json text(key);
+    return text.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) ==
+           text.dump(-1, ' ', false, nlohmann::json::error_handler_t::ignore);
+}
+
 bool SettingsStore::isSettingsFile(const std::string& path, std::string& why) {
     nlohmann::json values;
     switch (readSettingsFile(path, values, why)) {
@@ -452,7 +450,7 @@ nlohmann::json SettingsStore::values() const {
 }
 
 void SettingsStore::store(const std::string& key, nlohmann::json value) {
-    if (!isValidUtf8(key)) {
+    if (!isStorableKey(key)) {
         warn("not storing a key of " + std::to_string(key.size()) +
              " bytes that is not valid UTF-8");
         return;

@@ -40,6 +40,9 @@ public:
     bool getBool(const std::string& key, bool defaultValue) const;
     float getFloat(const std::string& key, float defaultValue) const;
 
+    // Whether a key can be stored: JSON keys are UTF-8 text.
+    static bool isStorableKey(const std::string& key);
+
     // A set replaces whatever the key held, of any type. A key that is not valid UTF-8 and a
     // float that is not finite cannot be stored in JSON: they are refused with a warning.
     void setInt(const std::string& key, int value);

@@ -102,6 +102,11 @@ TEST(ScenarioDriverTest, WrongLinesStopWithTheirLineAndReason) {
              {"tap 0x10 3", "'0x10' is not a number"},
              {"tilt", "'tilt' takes 1 to 3 arguments, not 0"},
              {"key a-b", "'a-b' is not a key name"},
+             {"key escape", "'escape' is not a key name"},
+             {"velocity Sprite 100000.5 0",
+              "'100000.5' is beyond 100000, the most a script gives a body"},
+             {"place Sprite 0 -340000000000000000000000000000000000000",
+              "'-340000000000000000000000000000000000000' is beyond 100000"},
              {"seed 1.5", "'1.5' is not a whole number"},
              {"place tag=x 1 2", "'tag=x': a tag is a whole number"},
              {"place Sprite#-1 1 2", "the match number after # is a whole number from 0"},
@@ -127,6 +132,13 @@ TEST(ScenarioDriverTest, NumbersMayHaveASignAndAFraction) {
     EXPECT_EQ(result.dumps()[0]["scenes"], nlohmann::json({"LevelSelectScene"}));
 }
 
+TEST(ScenarioDriverTest, TheListedKeysAndBodyValuesUpToTheBoundAreFine) {
+    Result result = drive("launch\nkey menu\nkey enter\nkey space\nkey other\nkey back\nkey\n"
+                          "place Sprite 100000 -100000\ndump\n");
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.dumps()[0]["tree"]["children"][0]["pos"], nlohmann::json({1e5, -1e5}));
+}
+
 TEST(ScenarioDriverTest, HugeNumbersAndEndlessLinesAreWrongLines) {
     const std::string digits(30000, '7');
     const std::string tooManyFrames = "is more frames than one command runs (at most 2147483647)";
@@ -140,6 +152,7 @@ TEST(ScenarioDriverTest, HugeNumbersAndEndlessLinesAreWrongLines) {
               "'" + digits.substr(0, 40) + "...' is out of range"},
              {"store float k " + digits + "\n", 1, "is out of range"},
              {"store float k 340282350000000000000000000000000000001\n", 1, "is out of range"},
+             {"store int k\xff\xfe 1\n", 1, "is not a key: a key is UTF-8 text"},
              {"clock " + digits + "\n", 1, "is out of range"},
              {"launch\ntap " + digits + " 2\n", 2, "is out of range"},
              {"launch\ntilt 0 " + digits + "\n", 2, "is out of range"},
