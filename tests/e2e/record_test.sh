@@ -14,6 +14,7 @@ finish() {
 	rm -rf "$work"
 }
 . "$here/../../tools/virtual-display.sh"
+. "$here/window-leaks.sh"
 trap finish EXIT
 
 for tool in Xvfb xdotool; do
@@ -24,9 +25,7 @@ start_virtual_display 1024x1024x24 || exit 1
 # Settings from an earlier run: level 2 open, a sensitivity of its own.
 printf '{"isLevel2Lock": false, "response": 52.5, "levelSelect": 2}\n' >"$work/settings.json"
 export SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy
-# As in the window test: the X11 libraries' own allocations are not this code's.
-ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
-	"$game" --settings "$work/settings.json" --scale 1 --record "$work/session.scenario" \
+env LSAN_OPTIONS="$leak_lsan" ASAN_OPTIONS="$leak_asan" LD_PRELOAD="$leak_preload" "$game" --settings "$work/settings.json" --scale 1 --record "$work/session.scenario" \
 	>"$work/game.out" 2>"$work/game.err" &
 game_pid=$!
 window="$(timeout 30 xdotool search --sync --name '^Coopdash$' | head -n 1)"
@@ -100,8 +99,7 @@ echo "record test: $(grep -c . "$work/session.scenario") lines replayed to the s
 # Sessions that end abnormally: started, START clicked, two seconds of play, then the signal.
 #   cut_session SIGNAL FILE
 cut_session() {
-	ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
-		"$game" --settings "$work/settings.json" --scale 1 --record "$2" >/dev/null 2>"$work/cut.err" &
+	env LSAN_OPTIONS="$leak_lsan" ASAN_OPTIONS="$leak_asan" LD_PRELOAD="$leak_preload" "$game" --settings "$work/settings.json" --scale 1 --record "$2" >/dev/null 2>"$work/cut.err" &
 	game_pid=$!
 	window="$(timeout 30 xdotool search --sync --pid "$game_pid" --name '^Coopdash$' | head -n 1)"
 	[ -n "$window" ] || { echo "no window for the $1 session"; cat "$work/cut.err"; exit 1; }

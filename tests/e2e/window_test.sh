@@ -17,6 +17,7 @@ finish() {
 	rm -rf "$work"
 }
 . "$here/../../tools/virtual-display.sh"
+. "$here/window-leaks.sh"
 trap finish EXIT
 
 for tool in Xvfb xdotool import compare convert identify; do
@@ -38,11 +39,7 @@ fi
 
 # The software renderer: the same pixels as the headless one, and no GL driver.
 export SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy
-# The X11 client libraries that SDL loads at run time keep a few allocations to the end and are
-# unloaded before the leak checker reports, so it cannot tell whose they are. The windowed run
-# goes without it; the same engine and game code is leak-checked in every headless test.
-ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
-	"$game" --settings "$work/settings.json" --scale 2 >"$work/game.out" 2>"$work/game.err" &
+env LSAN_OPTIONS="$leak_lsan" ASAN_OPTIONS="$leak_asan" LD_PRELOAD="$leak_preload" "$game" --settings "$work/settings.json" --scale 2 >"$work/game.out" 2>"$work/game.err" &
 game_pid=$!
 window="$(timeout 30 xdotool search --sync --name '^Coopdash$' | head -n 1)"
 [ -n "$window" ] || { echo "no window titled Coopdash"; cat "$work/game.err"; exit 1; }
