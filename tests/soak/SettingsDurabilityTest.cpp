@@ -224,8 +224,9 @@ TEST_P(SettingsFault, TheGamePlaysOnKeepsTheFileAndSaysSoOnce) {
                                     fs::perms::others_read | fs::perms::others_exec);
     }
     GameLaunch launch;
-    launch.arguments = {"--headless", "--script", "-", "--output", folder.string()};
-    launch.input = "settings " + path.string() + "\n" + kWritingScript;
+    // The user's own file, as the window takes it: a script's `settings` refuses a broken one.
+    launch.arguments = {"--headless", "--script", "-", "--settings", path.string()};
+    launch.input = kWritingScript;
     launch.unprivileged = c.readOnlyFolder; // root writes anywhere
     launch.fileSizeLimit = c.fileSizeLimit;
     const GameRun run = runGame(launch);
