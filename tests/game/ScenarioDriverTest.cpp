@@ -405,6 +405,13 @@ TEST(ScenarioDriverFolders, PathsStartFromTheScriptsFolderAndMayUseTheOutputFold
                   .status,
               2)
         << "without --output, that folder is outside";
+    // A script on standard input names files from the current folder.
+    const fs::path before = fs::current_path();
+    fs::current_path(root / "output");
+    Result piped = drive("launch\nscreenshot piped.png\nscreenshot ../scripts/x.png\n");
+    fs::current_path(before);
+    EXPECT_TRUE(fs::exists(root / "output/piped.png"));
+    EXPECT_EQ(piped.status, 2) << "the script's folder is the current one";
     Result missing = driveFile(root / "scripts/run.scenario", "launch\n", {root / "absent"});
     EXPECT_EQ(missing.status, 2);
     EXPECT_NE(missing.err.find("cannot use the output folder " + (root / "absent")),
