@@ -9,12 +9,14 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <limits>
 #include <optional>
 #include <sstream>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -280,6 +282,32 @@ TEST_F(SettingsStoreWrite, TwoProcessesSavingAtOnceKeepEveryKeyOfBoth) {
         }
     }
     EXPECT_EQ(json::parse(readFile(file())), expected);
+}
+
+TEST_F(SettingsStoreWrite, ALockThatCannotBeHadIsWaitedForBrieflyThenSaidOnce) {
+    // Held by another open file, as another process would hold it.
+    int held = ::open(file("settings.json.lock").c_str(), O_RDWR | O_CREAT, 0644);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    auto store = SettingsStore::openFile(file());
+    store->setInt("lives", 3);
+    ::close(held);
+    store->setInt("level", 2);
+    EXPECT_EQ(json::parse(readFile(file())), (json{{"lives", 3}, {"level", 2}}))
+        << "saved all the same";
+    ASSERT_EQ(warnings().size(), 1u);
+    EXPECT_TRUE(mentions(warnings()[0], "without its lock (another process held")) << warnings()[0];
+
+    // A lock file that cannot be opened at all: said once, and saving goes on.
+    fs::remove(file("settings.json.lock"));
+    fs::create_directories(file("settings.json.lock"));
+    warnings().clear();
+    auto other = SettingsStore::openFile(file());
+    other->setInt("lives", 1);
+    other->setInt("lives", 0);
+    EXPECT_EQ(json::parse(readFile(file()))["lives"], 0);
+    ASSERT_EQ(warnings().size(), 1u);
+    EXPECT_TRUE(mentions(warnings()[0], std::strerror(EISDIR))) << warnings()[0];
 }
 
 TEST_F(SettingsStoreWrite, APlantedTemporaryIsNeverWrittenThrough) {
