@@ -11,6 +11,7 @@
 #include "GameSession.h"
 #include "LevelRun.h"
 #include "MemoryFigures.h"
+#include "RecordingCost.h"
 #include "SimulatedFrames.h"
 #include "StartupFigures.h"
 #include "level/LevelTable.h"
@@ -122,6 +123,8 @@ int main(int argc, char** argv) {
     drawn.check(problems);
     StartupFigures startup(timing);
     startup.check(problems);
+    RecordingCost recording(runs.back(), timing);
+    recording.check(problems);
     BenchmarkResults results;
     results.SetOutputStream(&std::cerr);
     results.SetErrorStream(&std::cerr);
@@ -132,6 +135,7 @@ int main(int argc, char** argv) {
     simulated.report(results, table);
     drawn.report(results, table);
     startup.report(results, table);
+    recording.report(results, table);
     if (options.windowStartup) {
         std::cerr << "start-up in a window: " << COOPDASH_STARTUP_SCRIPT << "\n";
         StartupFigures::measureWindow(COOPDASH_STARTUP_SCRIPT, *options.windowStartup,

@@ -60,7 +60,10 @@ double bestRun(const std::string& script, int repeats) {
         auto began = std::chrono::steady_clock::now();
         int status = 0;
         {
-            coopdash::ScenarioDriver driver(dumped, std::cerr, std::nullopt);
+            // The screenshots go to the temporary folder.
+            coopdash::ScenarioDriver driver(
+                dumped, std::cerr, std::nullopt,
+                std::vector{std::filesystem::temp_directory_path().string()});
             status = driver.run(lines, "bench");
         }
         std::chrono::duration<double> took = std::chrono::steady_clock::now() - began;

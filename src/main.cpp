@@ -60,7 +60,7 @@ int playInWindow(const coopdash::CommandLine& options) {
     // earlier recording of the same name alone.
     std::unique_ptr<coopdash::SessionRecorder> recorder;
     if (options.recordPath) {
-        recorder = coopdash::SessionRecorder::create(*options.recordPath, error);
+        recorder = coopdash::SessionRecorder::create(*options.recordPath, path, error);
         if (recorder == nullptr) {
             std::cerr << "coopdash: " << error << "\n";
             return 1;
@@ -122,7 +122,8 @@ int main(int argc, char** argv) {
     }
     int status = 0;
     if (options.headless) {
-        coopdash::ScenarioDriver driver(std::cout, std::cerr, options.settingsPath);
+        coopdash::ScenarioDriver driver(std::cout, std::cerr, options.settingsPath,
+                                        options.outputFolders);
         status = driver.runFile(options.script, std::cin);
     } else {
         status = playInWindow(options);

@@ -26,7 +26,7 @@ opening() {
     opening 136 260
     printf 'wait 3\ntap 200 200\nframes 12\ntilt -0.4\nframes 10\n'
     printf 'screenshot %s/level-in-play.png\nkey\nframes 1\nscreenshot %s/pause.png\n' "$out" "$out"
-} | "$game" --headless --script -
+} | "$game" --headless --script - --output "$out"
 
 # The first start of level 1, with its hint.
 {
@@ -42,7 +42,7 @@ level_one_ending() {
         opening 56 360
         printf "wait %s\n$4 wait %s\n$4 wait %s\n$4 wait 2\n" "$1" "$2" "$2"
         printf 'screenshot %s/%s\n' "$out" "$3"
-    } | "$game" --headless --script -
+    } | "$game" --headless --script - --output "$out"
 }
 
 # Won: the chicken is dropped onto each bird in turn (a new bird comes 3 s after each defeat).

@@ -56,6 +56,11 @@ bool CommandLine::parse(const std::vector<std::string>& arguments, CommandLine& 
                 return false;
             }
             out.recordPath = text;
+        } else if (argument == "--output") {
+            if (!value(text)) {
+                return false;
+            }
+            out.outputFolders.push_back(text);
         } else if (argument == "--script") {
             if (!value(out.script)) {
                 return false;
@@ -71,6 +76,10 @@ bool CommandLine::parse(const std::vector<std::string>& arguments, CommandLine& 
     }
     if (out.headless != scriptGiven) {
         error = out.headless ? "--headless needs --script FILE" : "--script needs --headless";
+        return false;
+    }
+    if (!out.headless && !out.outputFolders.empty()) {
+        error = "--output is for a headless run: the folder its script may write to";
         return false;
     }
     if (out.headless && out.recordPath) {

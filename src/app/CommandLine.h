@@ -17,7 +17,8 @@ struct CommandLine {
     bool verbose = false;
     bool headless = false;
     std::string script; // with headless: the scenario file, "-" for standard input
-    std::optional<std::string> recordPath; // window play: where to write the session's script
+    std::optional<std::string> recordPath;  // window play: where to write the session's script
+    std::vector<std::string> outputFolders; // headless: where a script may name files (--output)
 
     // Parses argv[1..]; false with error set when the line is wrong.
     static bool parse(const std::vector<std::string>& arguments, CommandLine& out,

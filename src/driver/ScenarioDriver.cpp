@@ -1,6 +1,7 @@
 #include "driver/ScenarioDriver.h"
 
 #include "app/GameApplication.h"
+#include "driver/RecordingFormat.h"
 #include "driver/ScriptWords.h"
 #include "platform/Application.h"
 #include "platform/Clock.h"
@@ -17,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sys/stat.h>
@@ -66,6 +68,21 @@ std::string createSettingsFile(const std::string& path) {
     return "";
 }
 
+// True when nothing is at path, or a regular file that starts as every PNG does.
+bool isPngOrAbsent(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+        return errno == ENOENT;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        return false;
+    }
+    static constexpr char kSignature[] = "\x89PNG\r\n\x1a\n";
+    char start[sizeof kSignature - 1] = {};
+    std::ifstream file(path, std::ios::binary);
+    return file.read(start, sizeof start) && std::memcmp(start, kSignature, sizeof start) == 0;
+}
+
 } // namespace
 
 // One command a script may give: a new command is one more row of commands().
@@ -110,11 +127,7 @@ const std::vector<ScenarioDriver::Command>& ScenarioDriver::commands() {
              d.screen_ = {static_cast<float>(a.numbers[0]), static_cast<float>(a.numbers[1])};
              return {};
          }},
-        {"settings", Phase::Setup, kPath,
-         [](D& d, const A& a) -> Outcome {
-             d.settingsPath_ = std::string(a.word);
-             return {};
-         }},
+        {"settings", Phase::Setup, kPath, [](D& d, const A& a) { return d.useSettings(a.word); }},
         {"clock", Phase::Setup, kClockSeconds,
          [](D& d, const A& a) -> Outcome {
              d.clock_ = a.whole;
@@ -162,26 +175,17 @@ const std::vector<ScenarioDriver::Command>& ScenarioDriver::commands() {
              a.node->getPhysicsBody()->setVelocity(a.pair());
              return {};
          }},
-        {"dump", Phase::Play, kNothing,
-         [](D& d, const A&) -> Outcome {
-             d.dump();
-             return {};
-         }},
-        {"screenshot", Phase::Play, kPath,
-         [](D& d, const A& a) -> Outcome {
-             std::string error;
-             if (!d.backend_->screenshot(std::string(a.word), error)) {
-                 return Failure{1, error};
-             }
-             return {};
-         }},
+        {"dump", Phase::Play, kNothing, [](D& d, const A&) { return d.dump(); }},
+        {"screenshot", Phase::Play, kPath, [](D& d, const A& a) { return d.screenshot(a.word); }},
     };
     return table;
 }
 
 ScenarioDriver::ScenarioDriver(std::ostream& out, std::ostream& err,
-                               std::optional<std::string> settingsPath)
-    : out_(out), err_(err), defaultSettings_(std::move(settingsPath)) {}
+                               std::optional<std::string> settingsPath,
+                               std::vector<std::string> outputFolders)
+    : out_(out), err_(err), defaultSettings_(std::move(settingsPath)),
+      outputFolders_(std::move(outputFolders)) {}
 
 ScenarioDriver::~ScenarioDriver() {
     backend_.reset();
@@ -190,7 +194,7 @@ ScenarioDriver::~ScenarioDriver() {
 
 int ScenarioDriver::runFile(const std::string& file, std::istream& standardInput) {
     if (file == "-") {
-        return run(standardInput, "-");
+        return run(standardInput, "-", ".");
     }
     struct stat info {};
     std::string problem;
@@ -208,20 +212,40 @@ int ScenarioDriver::runFile(const std::string& file, std::istream& standardInput
              << (problem.empty() ? "" : " (" + problem + ")") << "\n";
         return 1;
     }
-    return run(script, file);
+    return run(script, file, std::filesystem::path(file).parent_path().string());
 }
 
 int ScenarioDriver::run(std::istream& script, const std::string& name) {
+    return run(script, name, ".");
+}
+
+int ScenarioDriver::run(std::istream& script, const std::string& name, const std::string& folder) {
+    std::string problem;
+    if (!folders_.set(folder, outputFolders_, problem)) {
+        err_ << "coopdash: " << problem << "\n";
+        return 2;
+    }
     std::string line;
     std::vector<std::string_view> words;
-    int number = 0;
+    long long number = 0;
+    bool recording = false;
+    bool recordingFinished = false;
     ScriptOutcome failure;
     while (!failure) {
         LineRead read = readScriptLine(script, line);
         if (read == LineRead::End) {
             break;
         }
+        // A recording cut short (the game was killed as it wrote) may end inside a line: only
+        // whole lines are played. The stream is at its end only when no line end followed.
+        if (recording && read == LineRead::Line && script.eof()) {
+            break;
+        }
         ++number;
+        if (number == 1) {
+            recording = isRecordingHeader(line);
+        }
+        recordingFinished = recordingFinished || (recording && line.starts_with(kRecordedState));
         if (read == LineRead::Failed) {
             failure = ScriptFailure{1, "cannot read the script"};
         } else if (read == LineRead::TooLong) {
@@ -234,7 +258,13 @@ int ScenarioDriver::run(std::istream& script, const std::string& name) {
             }
         }
     }
+    if (!failure && recording && !recordingFinished) {
+        failure = endUnfinishedRecording(name);
+    }
     out_.flush();
+    if (!failure && !out_) {
+        failure = ScriptFailure{1, "cannot write to standard output"};
+    }
     if (!failure) {
         return 0;
     }
@@ -304,9 +334,61 @@ ScriptOutcome ScenarioDriver::launch() {
     return {};
 }
 
-void ScenarioDriver::dump() {
-    out_ << engine::StateReport::takeLine() << "\n";
+ScriptOutcome ScenarioDriver::dump() {
+    return print(engine::StateReport::takeLine());
+}
+
+ScriptOutcome ScenarioDriver::print(const std::string& state) {
+    out_ << state << "\n";
     out_.flush();
+    if (!out_) {
+        return ScriptFailure{1, "cannot write the state to standard output"};
+    }
+    return {};
+}
+
+ScriptOutcome ScenarioDriver::endUnfinishedRecording(const std::string& name) {
+    const long frame = backend_ != nullptr ? Engine::instance().frameCount() : 0;
+    err_ << "coopdash: warning: " << name << ": the recording ends early, at frame " << frame
+         << ": the session did not finish\n";
+    if (backend_ == nullptr) {
+        return {};
+    }
+    // In place of the dump the session would have ended with, one that says it did not.
+    nlohmann::json state = engine::StateReport::take();
+    state["recording"] = "unfinished";
+    return print(engine::StateReport::line(state));
+}
+
+ScriptOutcome ScenarioDriver::useSettings(std::string_view path) {
+    std::string resolved;
+    if (ScriptOutcome outside = folders_.resolve(path, resolved)) {
+        return outside;
+    }
+    std::string why;
+    if (!engine::SettingsStore::isSettingsFile(resolved, why)) {
+        return ScriptFailure{2, quoted(path) + " is not a settings file (" + why +
+                                    "); a script does not replace it"};
+    }
+    settingsPath_ = resolved;
+    return {};
+}
+
+ScriptOutcome ScenarioDriver::screenshot(std::string_view path) {
+    std::string resolved;
+    if (ScriptOutcome outside = folders_.resolve(path, resolved)) {
+        return outside;
+    }
+    if (!isPngOrAbsent(resolved)) {
+        return ScriptFailure{2, quoted(path) +
+                                    " holds something other than a PNG picture; a screenshot "
+                                    "does not replace it"};
+    }
+    std::string error;
+    if (!backend_->screenshot(resolved, error)) {
+        return ScriptFailure{1, error};
+    }
+    return {};
 }
 
 } // namespace coopdash

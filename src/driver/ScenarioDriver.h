@@ -1,6 +1,7 @@
 #pragma once
 
 #include "driver/ScriptArguments.h"
+#include "driver/ScriptFolders.h"
 #include "platform/Geometry.h"
 
 #include <iosfwd>
@@ -23,14 +24,18 @@ namespace coopdash {
 // script failed. The game stays launched between runs, so a second run goes on from the first.
 class ScenarioDriver {
 public:
-    // settingsPath: the store to use when the script names none (else a fresh in-memory one).
-    ScenarioDriver(std::ostream& out, std::ostream& err, std::optional<std::string> settingsPath);
+    // settingsPath: the store to use when the script names none (else a fresh in-memory one); the
+    // user's own, used as given. outputFolders: where a script may name files besides its own
+    // folder (--output).
+    ScenarioDriver(std::ostream& out, std::ostream& err, std::optional<std::string> settingsPath,
+                   std::vector<std::string> outputFolders = {});
     ~ScenarioDriver();
     ScenarioDriver(const ScenarioDriver&) = delete;
     ScenarioDriver& operator=(const ScenarioDriver&) = delete;
 
-    // Runs the script in file ("-": the given stdin stream).
+    // Runs the script in file ("-": the given stdin stream); its paths start from its folder.
     int runFile(const std::string& file, std::istream& standardInput);
+    // Runs a script whose paths start from the current folder, as one on standard input.
     int run(std::istream& script, const std::string& name);
 
 private:
@@ -39,12 +44,21 @@ private:
     static const std::vector<Command>& commands();
     // Runs one line of words; a failure carries the exit status and the reason.
     ScriptOutcome execute(const std::vector<std::string_view>& words);
+    int run(std::istream& script, const std::string& name, const std::string& folder);
     ScriptOutcome launch();
-    void dump();
+    ScriptOutcome dump();
+    // One line of state on standard output.
+    ScriptOutcome print(const std::string& state);
+    // A recording that ends without its closing lines: warns, and prints the state marked so.
+    ScriptOutcome endUnfinishedRecording(const std::string& name);
+    ScriptOutcome useSettings(std::string_view path);
+    ScriptOutcome screenshot(std::string_view path);
 
     std::ostream& out_;
     std::ostream& err_;
     std::optional<std::string> defaultSettings_;
+    std::vector<std::string> outputFolders_;
+    ScriptFolders folders_;
     std::optional<std::string> settingsPath_;
     engine::Size screen_{272, 480};
     std::optional<long long> clock_;

@@ -4,6 +4,7 @@
 #include "platform/Engine.h"
 #include "platform/Node.h"
 #include "platform/Scene.h"
+#include "platform/SettingsStore.h"
 
 #include <climits>
 #include <cmath>
@@ -80,6 +81,9 @@ ScriptOutcome readStored(const std::vector<std::string_view>& words, StoredValue
     const std::string_view type = words[1];
     const std::string_view value = words[3];
     stored.key = std::string(words[2]);
+    if (!engine::SettingsStore::isStorableKey(stored.key)) {
+        return wrong(quoted(words[2]) + " is not a key: a key is UTF-8 text");
+    }
     if (type == "int") {
         long long integer = 0;
         if (parseWhole(value, integer) != NumberRead::Ok || integer < INT_MIN ||
@@ -154,6 +158,13 @@ ScriptOutcome readArguments(const ArgumentParser& parser,
     case Reader::NodeAndPair:
         if (ScriptOutcome bad = readDecimals(words, 2, arguments.numbers)) {
             return bad;
+        }
+        for (std::size_t i = 0; i < 2; ++i) {
+            if (std::fabs(arguments.numbers[i]) > kMaxBodyValue) {
+                return wrong(quoted(words[i + 2]) + " is beyond " +
+                             std::to_string(static_cast<long>(kMaxBodyValue)) +
+                             ", the most a script gives a body");
+            }
         }
         return selectNode(first, arguments.node);
     }

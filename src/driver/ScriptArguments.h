@@ -26,6 +26,11 @@ using ScriptOutcome = std::optional<ScriptFailure>;
 // The most frames one `frames` or `wait` runs (about 414 days of play).
 inline constexpr long long kMaxFrames = 2147483647;
 
+// The largest magnitude of a coordinate (points) or a velocity (points per second) that `place`
+// and `velocity` give a body: far beyond any the game uses, and far from where a float loses
+// the precision a step needs.
+inline constexpr double kMaxBodyValue = 100000;
+
 // What the words after a command must be.
 enum class Reader {
     None,

@@ -1,5 +1,6 @@
 #include "driver/SessionRecorder.h"
 
+#include "driver/RecordingFormat.h"
 #include "driver/ScriptArguments.h"
 #include "driver/ScriptWords.h"
 #include "platform/Clock.h"
@@ -13,7 +14,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
+#include <filesystem>
 #include <limits>
+#include <unistd.h>
 #include <vector>
 
 namespace coopdash {
@@ -21,6 +25,27 @@ namespace coopdash {
 using engine::Engine;
 
 namespace {
+
+// A second of play: at most this much of a session is lost when the game is killed.
+constexpr long kFramesBetweenWrites = 60;
+
+// Whether path names the settings file at settingsPath, or one of the files the store keeps
+// beside it (its lock, its temporaries, the copies of a broken file it set aside).
+bool isSettingsStoreFile(const std::string& path, const std::string& settingsPath) {
+    namespace fs = std::filesystem;
+    if (settingsPath.empty()) {
+        return false;
+    }
+    std::error_code error;
+    const fs::path record = fs::weakly_canonical(path, error);
+    const fs::path settings = fs::weakly_canonical(settingsPath, error);
+    if (record == settings) {
+        return true;
+    }
+    const std::string name = record.filename().string();
+    const std::string store = settings.filename().string() + ".";
+    return record.parent_path() == settings.parent_path() && name.starts_with(store);
+}
 
 // One line of a script, built in place.
 class ScriptLine {
@@ -119,24 +144,29 @@ std::string storeLine(const engine::SettingsStore& settings, const std::string& 
 } // namespace
 
 std::unique_ptr<SessionRecorder> SessionRecorder::create(const std::string& path,
+                                                         const std::string& settingsPath,
                                                          std::string& error) {
-    std::FILE* file = std::fopen(path.c_str(), "w");
-    if (file == nullptr) {
+    if (isSettingsStoreFile(path, settingsPath)) {
+        error = "cannot record to " + path + ": the game keeps its settings there (" +
+                settingsPath + ")";
+        return nullptr;
+    }
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
         error = "cannot write the recording " + path + ": " + std::strerror(errno);
         return nullptr;
     }
-    return std::unique_ptr<SessionRecorder>(new SessionRecorder(path, file));
+    return std::unique_ptr<SessionRecorder>(new SessionRecorder(path, fd));
 }
 
-SessionRecorder::SessionRecorder(std::string path, std::FILE* file)
-    : path_(std::move(path)), file_(file), buffer_(std::make_unique<std::array<char, 1 << 16>>()) {
-    std::setvbuf(file_, buffer_->data(), _IOFBF, buffer_->size());
-}
+SessionRecorder::SessionRecorder(std::string path, int fd)
+    : path_(std::move(path)), fd_(fd), buffer_(std::make_unique<std::array<char, 1 << 16>>()) {}
 
 SessionRecorder::~SessionRecorder() {
     detach();
-    if (file_ != nullptr) {
-        std::fclose(file_);
+    if (fd_ >= 0) {
+        flush();
+        ::close(fd_);
     }
 }
 
@@ -148,14 +178,17 @@ void SessionRecorder::detach() {
     if (input.observer() == this) {
         input.setObserver(nullptr);
     }
+    Engine::instance().setFrameEndHandler(nullptr);
     engine::Clock::setFixed(std::nullopt);
     attached_ = false;
 }
 
 void SessionRecorder::begin(engine::Size screen, std::time_t clock,
                             const engine::SettingsStore& settings) {
-    write("# Coopdash " COOPDASH_VERSION " played in a window; replay it with"
-          " coopdash --headless --script FILE");
+    write(ScriptLine(kRecordingHeader)
+              .add("Coopdash " COOPDASH_VERSION " played in a window; replay it with"
+                   " coopdash --headless --script FILE")
+              .text());
     write(ScriptLine("screen ")
               .whole(std::lround(screen.width))
               .add(" ")
@@ -179,21 +212,25 @@ void SessionRecorder::begin(engine::Size screen, std::time_t clock,
     engine::Clock::setFixed(clock);
     srand48(static_cast<long>(clock));
     framesWritten_ = Engine::instance().frameCount();
+    framesFlushed_ = framesWritten_;
     Engine::instance().input().setObserver(this);
+    Engine::instance().setFrameEndHandler([this] { frameEnded(); });
     attached_ = true;
+    flush(); // a session cut short at once still says what it was
 }
 
 bool SessionRecorder::finish(std::string& error) {
     stampFrames();
     write("dump");
-    std::string state = "# recorded: " + engine::StateReport::takeLine();
+    std::string state = std::string(kRecordedState) + engine::StateReport::takeLine();
     write(state.size() <= kMaxScriptLine ? std::string_view(state)
                                          : "# the recorded state is longer than a script line");
     detach();
-    if (std::fclose(file_) != 0 && writeError_ == 0) {
+    flush();
+    if (::close(fd_) != 0 && writeError_ == 0) {
         writeError_ = errno;
     }
-    file_ = nullptr;
+    fd_ = -1;
     if (writeError_ != 0) {
         error = "the recording " + path_ + " is incomplete: " + std::strerror(writeError_);
     }
@@ -210,11 +247,47 @@ void SessionRecorder::stampFrames() {
 }
 
 void SessionRecorder::write(std::string_view line) {
-    errno = 0;
-    bool written = std::fwrite(line.data(), 1, line.size(), file_) == line.size() &&
-                   std::fputc('\n', file_) != EOF;
-    if (!written && writeError_ == 0) {
-        writeError_ = errno != 0 ? errno : EIO;
+    std::array<char, 1 << 16>& buffer = *buffer_;
+    if (buffered_ + line.size() + 1 > buffer.size()) {
+        flush();
+    }
+    if (line.size() + 1 > buffer.size()) {
+        // Longer than the buffer (a long recorded state): straight to the file, whole.
+        writeOut(line.data(), line.size());
+        writeOut("\n", 1);
+        return;
+    }
+    std::memcpy(buffer.data() + buffered_, line.data(), line.size());
+    buffered_ += line.size();
+    buffer[buffered_++] = '\n';
+}
+
+void SessionRecorder::flush() {
+    if (buffered_ > 0) {
+        writeOut(buffer_->data(), buffered_);
+        buffered_ = 0;
+    }
+}
+
+void SessionRecorder::writeOut(const char* bytes, std::size_t size) {
+    ++writes_;
+    while (size > 0 && writeError_ == 0) {
+        ssize_t written = ::write(fd_, bytes, size);
+        if (written > 0) {
+            bytes += written;
+            size -= static_cast<std::size_t>(written);
+        } else if (written == 0 || errno != EINTR) {
+            writeError_ = written == 0 ? EIO : errno;
+        }
+    }
+}
+
+void SessionRecorder::frameEnded() {
+    long now = Engine::instance().frameCount();
+    if (now - framesFlushed_ >= kFramesBetweenWrites) {
+        stampFrames();
+        flush();
+        framesFlushed_ = now;
     }
 }
 
@@ -288,10 +361,7 @@ void SessionRecorder::acceleration(const engine::Acceleration& value) {
 void SessionRecorder::enteredBackground() {
     stampFrames();
     write("background");
-    // The player may not come back: what is written so far reaches the file.
-    if (std::fflush(file_) != 0 && writeError_ == 0) {
-        writeError_ = errno;
-    }
+    flush(); // the player may not come back
 }
 
 void SessionRecorder::enteredForeground() {

@@ -4,7 +4,6 @@
 #include "platform/input/InputObserver.h"
 
 #include <array>
-#include <cstdio>
 #include <ctime>
 #include <memory>
 #include <optional>
@@ -28,11 +27,16 @@ namespace coopdash {
 // cannot say exactly (a cancelled touch, a stored value of a type a script cannot store), are
 // marked with a comment and counted in notes(), so the replay may part from the session there.
 //
-// Writes through a buffer of its own; handling an input allocates nothing.
+// Nothing is lost to an abnormal end beyond its last second: the file gets whole lines only,
+// written out at the start, once a second of play (with the frames run so far), on going to the
+// background and at the end. Handling an input allocates nothing.
 class SessionRecorder : public engine::InputObserver {
 public:
-    // Creates or replaces the file at path. Null, with error set, when it cannot be written.
-    static std::unique_ptr<SessionRecorder> create(const std::string& path, std::string& error);
+    // Creates or replaces the file at path. Null, with error set, when it cannot be written or
+    // is one the game writes itself: the settings file at settingsPath or one of the store's
+    // files beside it.
+    static std::unique_ptr<SessionRecorder>
+    create(const std::string& path, const std::string& settingsPath, std::string& error);
     ~SessionRecorder() override;
     SessionRecorder(const SessionRecorder&) = delete;
     SessionRecorder& operator=(const SessionRecorder&) = delete;
@@ -48,6 +52,8 @@ public:
 
     // Places where the replay may part from the session (see above).
     int notes() const { return notes_; }
+    // How many times the file has been written to (each a write of whole lines).
+    long writes() const { return writes_; }
     const std::string& path() const { return path_; }
 
     void touchBegan(int id, engine::Vec2 location) override;
@@ -60,19 +66,26 @@ public:
     void enteredForeground() override;
 
 private:
-    SessionRecorder(std::string path, std::FILE* file);
+    SessionRecorder(std::string path, int fd);
 
     // Writes `frames N` for the frames run since the last line that was stamped.
     void stampFrames();
     void write(std::string_view line);
+    // Hands the buffered lines to the file.
+    void flush();
+    void writeOut(const char* bytes, std::size_t size);
+    void frameEnded();
     void note(std::string_view why);
     void touchLine(const char* command, engine::Vec2 location);
     void detach();
 
     std::string path_;
-    std::FILE* file_;
+    int fd_;
     std::unique_ptr<std::array<char, 1 << 16>> buffer_;
+    std::size_t buffered_ = 0;
     long framesWritten_ = 0;
+    long framesFlushed_ = 0;
+    long writes_ = 0;
     std::optional<int> heldTouch_; // the session's touch that the script's one touch follows
     int notes_ = 0;
     int writeError_ = 0; // errno of the first write that failed

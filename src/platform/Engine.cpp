@@ -215,6 +215,9 @@ void Engine::frame() {
     }
     applySceneChanges();
     ReleasePool::instance().drain();
+    if (frameEnd_) {
+        frameEnd_();
+    }
 }
 
 void Engine::draw(Renderer& renderer) {
@@ -280,6 +283,7 @@ void Engine::reset() {
     vibration_.takeRecord();
     view_.reset();
     renderer_ = nullptr;
+    frameEnd_ = nullptr;
     frames_ = 0;
     animating_ = true;
     ended_ = false;

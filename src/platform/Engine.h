@@ -8,6 +8,7 @@
 #include "platform/actions/ActionRunner.h"
 #include "platform/input/InputDispatcher.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -93,6 +94,9 @@ public:
     // Draws what the screen shows now: the running scene and, during a fade, the black.
     void draw(Renderer& renderer);
     long frameCount() const { return frames_; }
+    // Called at the end of every frame that ran, after all of its steps (a recorder keeps time
+    // by it). One at a time; an empty function for none.
+    void setFrameEndHandler(std::function<void()> handler) { frameEnd_ = std::move(handler); }
     // The background/foreground pair: while stopped, frame() does nothing.
     void stopAnimation() { animating_ = false; }
     void startAnimation() { animating_ = true; }
@@ -142,6 +146,7 @@ private:
     float requestedFade_ = 0;
     std::vector<RefPtr<Scene>> dropped_; // taken off the stack, not yet dealt with
     long frames_ = 0;
+    std::function<void()> frameEnd_;
     bool animating_ = true;
     bool ended_ = false;
     bool physicsDebugDraw_ = false;

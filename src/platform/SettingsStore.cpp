@@ -15,6 +15,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <filesystem>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -58,15 +59,6 @@ double shortestDouble(float value) {
         }
     }
     return value;
-}
-
-bool isValidUtf8(const std::string& text) {
-    try {
-        (void)nlohmann::json(text).dump();
-        return true;
-    } catch (const nlohmann::json::exception&) {
-        return false;
-    }
 }
 
 // `path`.corrupt-YYYYMMDD-HHMMSS in local time, with -2, -3... if that is taken. Empty when
@@ -152,6 +144,127 @@ void syncFolder(const fs::path& folder) {
         ::close(fd);
     }
 }
+
+enum class FileRead {
+    Absent,   // nothing there yet
+    Read,     // a settings file, now in values
+    NotAFile, // a folder, a device...: never to be replaced
+    Broken,   // cannot be read, or holds no settings: problem says why
+};
+
+// Reads the settings file at path as the store keeps it: a JSON object of at most
+// kMaxFileBytes, nested at most kMaxDepth deep. values is left alone unless the file is read.
+// Throws nothing (the browser build has no exceptions).
+FileRead readSettingsFile(const std::string& path, nlohmann::json& values, std::string& problem) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR) {
+            return FileRead::Absent;
+        }
+        problem = "cannot be examined (" + osError(errno) + ")";
+        return FileRead::Broken;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        return FileRead::NotAFile;
+    }
+    if (info.st_size > kMaxFileBytes) {
+        // Every set writes the whole file back: one this large would make each a long stall.
+        problem = "is larger than " + std::to_string(kMaxFileBytes / 1024) + " KiB";
+        return FileRead::Broken;
+    }
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        problem = "cannot be opened (" + osError(errno) + ")";
+        return FileRead::Broken;
+    }
+    std::string text;
+    char buffer[4096];
+    for (;;) {
+        ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got > 0) {
+            text.append(buffer, static_cast<std::size_t>(got));
+        } else if (got == 0) {
+            break;
+        } else if (errno != EINTR) {
+            int error = errno;
+            ::close(fd);
+            problem = "cannot be read (" + osError(error) + ")";
+            return FileRead::Broken;
+        }
+    }
+    ::close(fd);
+
+    bool tooDeep = false;
+    // Containers past the limit are dropped as they start, so none is ever built.
+    auto limitDepth = [&](int depth, nlohmann::json::parse_event_t event, nlohmann::json&) {
+        bool opens = event == nlohmann::json::parse_event_t::object_start ||
+                     event == nlohmann::json::parse_event_t::array_start;
+        if (opens && depth >= kMaxDepth) {
+            tooDeep = true;
+            return false;
+        }
+        return true;
+    };
+    nlohmann::json parsed = nlohmann::json::parse(text, limitDepth, false);
+    if (tooDeep) {
+        problem = "is nested deeper than " + std::to_string(kMaxDepth) + " levels";
+        return FileRead::Broken;
+    }
+    if (parsed.is_discarded()) {
+        problem = "is not valid JSON";
+        return FileRead::Broken;
+    }
+    if (!parsed.is_object()) {
+        problem = std::string("holds a JSON ") + parsed.type_name() + ", not an object";
+        return FileRead::Broken;
+    }
+    values = std::move(parsed);
+    return FileRead::Read;
+}
+
+// Names tried for a save's temporary file before giving up, when others are taken.
+constexpr int kTemporaryAttempts = 100;
+// How long a save waits for another process's save to finish with the file.
+constexpr int kLockWaitMilliseconds = 2000;
+
+// An exclusive advisory lock (flock) on the lock file beside a store, held while it lives, so
+// that the read, merge and rename of one save never interleave with another process's.
+// When it cannot be had within kLockWaitMilliseconds, problem says why and nothing is held.
+class SaveLock {
+public:
+    SaveLock(const std::string& path, std::string& problem) {
+        fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd_ < 0) {
+            problem = "cannot open " + path + ": " + osError(errno);
+            return;
+        }
+        for (int waited = 0;; ++waited) {
+            if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) {
+                return;
+            }
+            if ((errno != EWOULDBLOCK && errno != EINTR) || waited >= kLockWaitMilliseconds) {
+                problem = errno == EWOULDBLOCK ? "another process held " + path + " for " +
+                                                     std::to_string(waited) + " ms"
+                                               : "cannot lock " + path + ": " + osError(errno);
+                ::close(fd_);
+                fd_ = -1;
+                return;
+            }
+            const timespec millisecond{0, 1000000};
+            ::nanosleep(&millisecond, nullptr);
+        }
+    }
+    ~SaveLock() {
+        if (fd_ >= 0) {
+            ::close(fd_); // releases the lock
+        }
+    }
+    SaveLock(const SaveLock&) = delete;
+    SaveLock& operator=(const SaveLock&) = delete;
+
+private:
+    int fd_ = -1;
+};
 } // namespace
 
 SettingsStore::SettingsStore(std::string path, bool saves)
@@ -201,74 +314,42 @@ std::string SettingsStore::defaultPath() {
 }
 
 void SettingsStore::load() {
-    struct stat info {};
-    if (::stat(path_.c_str(), &info) != 0) {
-        if (errno == ENOENT || errno == ENOTDIR) {
-            return; // nothing saved yet
-        }
-        moveAside("cannot be examined (" + osError(errno) + ")");
+    std::string problem;
+    switch (readSettingsFile(path_, values_, problem)) {
+    case FileRead::Absent:
+    case FileRead::Read:
         return;
-    }
-    if (!S_ISREG(info.st_mode)) {
+    case FileRead::NotAFile:
         saves_ = false;
         warn(path_ + " is not a regular file; using defaults, and settings will not be saved");
         return;
-    }
-    if (info.st_size > kMaxFileBytes) {
-        // Every set writes the whole file back: one this large would make each a long stall.
-        moveAside("is larger than " + std::to_string(kMaxFileBytes / 1024) + " KiB");
+    case FileRead::Broken:
+        moveAside(problem);
         return;
     }
+}
 
-    int fd = ::open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        moveAside("cannot be opened (" + osError(errno) + ")");
-        return;
-    }
-    std::string text;
-    char buffer[4096];
-    for (;;) {
-        ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got > 0) {
-            text.append(buffer, static_cast<std::size_t>(got));
-        } else if (got == 0) {
-            break;
-        } else if (errno != EINTR) {
-            int error = errno;
-            ::close(fd);
-            moveAside("cannot be read (" + osError(error) + ")");
-            return;
-        }
-    }
-    ::close(fd);
+bool SettingsStore::isStorableKey(const std::string& key) {
+    // Bytes that are not UTF-8 come out as U+FFFD when replaced and not at all when ignored.
+    const nlohmann::json text(key);
+    return text.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) ==
+           text.dump(-1, ' ', false, nlohmann::json::error_handler_t::ignore);
+}
 
-    nlohmann::json parsed;
-    bool tooDeep = false;
-    // Containers past the limit are dropped as they start, so none is ever built.
-    auto limitDepth = [&](int depth, nlohmann::json::parse_event_t event, nlohmann::json&) {
-        bool opens = event == nlohmann::json::parse_event_t::object_start ||
-                     event == nlohmann::json::parse_event_t::array_start;
-        if (opens && depth >= kMaxDepth) {
-            tooDeep = true;
-            return false;
-        }
+bool SettingsStore::isSettingsFile(const std::string& path, std::string& why) {
+    nlohmann::json values;
+    switch (readSettingsFile(path, values, why)) {
+    case FileRead::Absent:
+    case FileRead::Read:
         return true;
-    };
-    try {
-        parsed = nlohmann::json::parse(text, limitDepth);
-    } catch (const nlohmann::json::exception& error) {
-        moveAside(std::string("is not valid JSON (") + error.what() + ")");
-        return;
+    case FileRead::NotAFile:
+        why = "it is not a regular file";
+        return false;
+    case FileRead::Broken:
+        why = "it " + why;
+        return false;
     }
-    if (tooDeep) {
-        moveAside("is nested deeper than " + std::to_string(kMaxDepth) + " levels");
-        return;
-    }
-    if (!parsed.is_object()) {
-        moveAside(std::string("holds a JSON ") + parsed.type_name() + ", not an object");
-        return;
-    }
-    values_ = std::move(parsed);
+    return false;
 }
 
 void SettingsStore::moveAside(const std::string& problem) {
@@ -369,12 +450,13 @@ nlohmann::json SettingsStore::values() const {
 }
 
 void SettingsStore::store(const std::string& key, nlohmann::json value) {
-    if (!isValidUtf8(key)) {
+    if (!isStorableKey(key)) {
         warn("not storing a key of " + std::to_string(key.size()) +
              " bytes that is not valid UTF-8");
         return;
     }
     try {
+        pending_[key] = value;
         values_[key] = std::move(value);
         save();
     } catch (const std::exception& error) {
@@ -387,7 +469,20 @@ void SettingsStore::save() {
         return;
     }
     std::string failure;
-    if (writeFile(failure)) {
+    std::string lockProblem;
+    bool written = false;
+    if (makeFolder(failure)) {
+        SaveLock lock(path_ + ".lock", lockProblem);
+        mergeWithFile();
+        written = writeFile(failure);
+    }
+    if (written) {
+        pending_ = nlohmann::json::object();
+        if (!lockProblem.empty() && !lockFailureReported_) {
+            lockFailureReported_ = true;
+            warn("saved " + path_ + " without its lock (" + lockProblem +
+                 "): a change another game made at the same moment may be lost");
+        }
         if (savedHandler_) {
             savedHandler_();
         }
@@ -399,6 +494,39 @@ void SettingsStore::save() {
     saveFailureReported_ = true;
     warn("cannot save to " + path_ + ": " + failure +
          "; changes are kept only until the game exits");
+}
+
+void SettingsStore::mergeWithFile() {
+    nlohmann::json now;
+    std::string problem;
+    switch (readSettingsFile(path_, now, problem)) {
+    case FileRead::Read:
+        break;
+    case FileRead::Absent:
+        now = nlohmann::json::object(); // removed since: only this game's changes are left
+        break;
+    case FileRead::NotAFile:
+    case FileRead::Broken:
+        return; // nothing there to keep: the file is replaced by what this game holds
+    }
+    for (const auto& [key, value] : pending_.items()) {
+        now[key] = value;
+    }
+    values_ = std::move(now);
+}
+
+bool SettingsStore::makeFolder(std::string& failure) const {
+    const fs::path folder = fs::path(path_).parent_path();
+    if (folder.empty()) {
+        return true;
+    }
+    std::error_code error;
+    fs::create_directories(folder, error);
+    if (error) {
+        failure = "cannot create folder " + folder.string() + " (" + error.message() + ")";
+        return false;
+    }
+    return true;
 }
 
 // One key a line, each value compact: as readable as an indented dump for flat settings, and
@@ -419,22 +547,20 @@ std::string SettingsStore::fileText() const {
 
 bool SettingsStore::writeFile(std::string& failure) const {
     const std::string text = fileText();
-
     const fs::path folder = fs::path(path_).parent_path();
-    if (!folder.empty()) {
-        std::error_code error;
-        fs::create_directories(folder, error);
-        if (error) {
-            failure = "cannot create folder " + folder.string() + " (" + error.message() + ")";
-            return false;
-        }
-    }
 
     // Unique per process and per write, so two stores or two processes never share one.
+    // Made new (O_EXCL): a file or link planted under the name is never written through.
     static std::atomic<unsigned> writes{0};
-    const std::string temporary =
-        path_ + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(++writes);
-    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+    std::string temporary;
+    int fd = -1;
+    for (int attempt = 0; fd < 0 && attempt < kTemporaryAttempts; ++attempt) {
+        temporary = path_ + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(++writes);
+        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd < 0 && errno != EEXIST) {
+            break;
+        }
+    }
     if (fd < 0) {
         failure = "cannot create " + temporary + " (" + osError(errno) + ")";
         return false;

@@ -8,17 +8,22 @@
 namespace engine {
 
 // The player's stored settings: integers, booleans and floats by key, kept in one JSON object.
-// A file-backed store writes the whole object through to disk on every set, by writing a
-// temporary file beside it and renaming it over the old one, so the file on disk is always
-// either the previous or the new version. Nothing here throws or aborts: a broken file is moved
-// aside and the defaults are used; a file that cannot be written leaves the values in memory.
-// Problems go to Log::warn; failed saves are reported once per store. For one thread only.
+// A file-backed store saves on every set: under an advisory lock (flock on `path`.lock, a bounded
+// wait), it reads the file as it is now, applies the keys this store set since its last save,
+// writes the result to a new temporary file beside it and renames that over the old one. So the
+// file on disk is always either the previous or the new version, and keys that another process
+// saved meanwhile survive (and are read from then on). Nothing here throws or aborts: a broken file
+// is moved aside and the defaults are used; a file that cannot be written leaves the values in
+// memory. Problems go to Log::warn; failed saves are reported once per store. For one thread only.
 class SettingsStore {
 public:
     // Reads `path` (used as given) if it exists; creates nothing until the first set. Removes
     // the temporary files beside it that interrupted saves of this store's kind left behind.
     // A file nested deeper than 64 levels is as unreadable as a broken one.
     static std::unique_ptr<SettingsStore> openFile(const std::string& path);
+    // Whether a script may name path as its store: true when nothing is there yet or it is a
+    // settings file the store reads as it stands; else false with why ("it is not ...").
+    static bool isSettingsFile(const std::string& path, std::string& why);
     // An empty store that is never written anywhere.
     static std::unique_ptr<SettingsStore> inMemory();
 
@@ -34,6 +39,9 @@ public:
     int getInt(const std::string& key, int defaultValue) const;
     bool getBool(const std::string& key, bool defaultValue) const;
     float getFloat(const std::string& key, float defaultValue) const;
+
+    // Whether a key can be stored: JSON keys are UTF-8 text.
+    static bool isStorableKey(const std::string& key);
 
     // A set replaces whatever the key held, of any type. A key that is not valid UTF-8 and a
     // float that is not finite cannot be stored in JSON: they are refused with a warning.
@@ -62,17 +70,23 @@ private:
     void moveAside(const std::string& problem);
     void store(const std::string& key, nlohmann::json value);
     void save();
+    bool makeFolder(std::string& failure) const;
+    // The file as it is now with this store's unsaved keys applied, as values_.
+    void mergeWithFile();
     void removeStaleTemporaries() const;
     std::string fileText() const;
     bool writeFile(std::string& failure) const;
 
     std::string path_;
     nlohmann::json values_ = nlohmann::json::object();
+    // The keys set since the last save that reached the file, with their values.
+    nlohmann::json pending_ = nlohmann::json::object();
     // False for in-memory stores and for paths that name something other than a regular file,
     // which a rename must never replace.
     bool saves_;
     // Set once a failed write has been reported, so a run logs it once, not once per set.
     bool saveFailureReported_ = false;
+    bool lockFailureReported_ = false;
     std::function<void()> savedHandler_;
 };
 

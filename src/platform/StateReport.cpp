@@ -40,7 +40,11 @@ nlohmann::json StateReport::take() {
 }
 
 std::string StateReport::takeLine() {
-    return take().dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    return line(take());
+}
+
+std::string StateReport::line(const nlohmann::json& report) {
+    return report.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 } // namespace engine

@@ -15,6 +15,8 @@ public:
     // The same as one line of JSON. Bytes that are not UTF-8 (texts the game shows may hold
     // them, and JSON has no place for them) each become U+FFFD rather than ending the line.
     static std::string takeLine();
+    // A report (take()'s, perhaps with members added) as takeLine() writes it.
+    static std::string line(const nlohmann::json& report);
 };
 
 } // namespace engine

@@ -14,6 +14,7 @@ finish() {
 	rm -rf "$work"
 }
 . "$here/../../tools/virtual-display.sh"
+. "$here/window-leaks.sh"
 trap finish EXIT
 
 for tool in Xvfb xdotool; do
@@ -24,9 +25,7 @@ start_virtual_display 1024x1024x24 || exit 1
 # Settings from an earlier run: level 2 open, a sensitivity of its own.
 printf '{"isLevel2Lock": false, "response": 52.5, "levelSelect": 2}\n' >"$work/settings.json"
 export SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy
-# As in the window test: the X11 libraries' own allocations are not this code's.
-ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
-	"$game" --settings "$work/settings.json" --scale 1 --record "$work/session.scenario" \
+env LSAN_OPTIONS="$leak_lsan" ASAN_OPTIONS="$leak_asan" LD_PRELOAD="$leak_preload" "$game" --settings "$work/settings.json" --scale 1 --record "$work/session.scenario" \
 	>"$work/game.out" 2>"$work/game.err" &
 game_pid=$!
 window="$(timeout 30 xdotool search --sync --name '^Coopdash$' | head -n 1)"
@@ -95,4 +94,56 @@ if [ "$recorded" != "$replayed" ]; then
 	diff "$work/recorded.txt" "$work/replayed.txt" | head -n 20
 	exit 1
 fi
-echo "record test passed: $(grep -c . "$work/session.scenario") lines replayed to the same state"
+echo "record test: $(grep -c . "$work/session.scenario") lines replayed to the same state"
+
+# Sessions that end abnormally: started, START clicked, two seconds of play, then the signal.
+#   cut_session SIGNAL FILE
+cut_session() {
+	env LSAN_OPTIONS="$leak_lsan" ASAN_OPTIONS="$leak_asan" LD_PRELOAD="$leak_preload" "$game" --settings "$work/settings.json" --scale 1 --record "$2" >/dev/null 2>"$work/cut.err" &
+	game_pid=$!
+	window="$(timeout 30 xdotool search --sync --pid "$game_pid" --name '^Coopdash$' | head -n 1)"
+	[ -n "$window" ] || { echo "no window for the $1 session"; cat "$work/cut.err"; exit 1; }
+	sleep 1
+	click 136 190
+	sleep 2.5
+	kill -s "$1" "$game_pid"
+	status=0
+	wait "$game_pid" || status=$?
+	game_pid=""
+}
+
+# A closed terminal (SIGHUP) ends the game as closing its window does: the recording is whole.
+cut_session HUP "$work/hangup.scenario"
+[ "$status" -eq 0 ] || { echo "after SIGHUP the game ended with status $status"; cat "$work/cut.err"; exit 1; }
+grep -q '^# recorded: ' "$work/hangup.scenario" || { echo "SIGHUP left the recording unfinished"; exit 1; }
+
+# Killed outright: every whole second of play before it is on disk, and it replays with a warning.
+cut_session KILL "$work/killed.scenario"
+[ "$(tail -c 1 "$work/killed.scenario" | od -An -c | tr -d ' ')" = '\n' ] || {
+	echo "the killed session's file does not end with a whole line"
+	exit 1
+}
+frames="$(awk '/^frames /{n += $2} END {print n + 0}' "$work/killed.scenario")"
+[ "$frames" -ge 120 ] || { echo "the killed session kept $frames frames of about 210"; exit 1; }
+"$game" --headless --script "$work/killed.scenario" >"$work/killed.out" 2>"$work/killed.err" || {
+	echo "the killed session's replay failed"
+	cat "$work/killed.err"
+	exit 1
+}
+grep -q "the recording ends early, at frame $frames: the session did not finish" "$work/killed.err" || {
+	echo "the killed session's replay did not warn: $(cat "$work/killed.err")"
+	exit 1
+}
+grep -q '"recording":"unfinished"' "$work/killed.out" || { echo "the replay's dump is not marked"; exit 1; }
+
+# The settings file is the game's: a recording never replaces it.
+status=0
+"$game" --settings "$work/settings.json" --record "$work/settings.json" >/dev/null 2>"$work/same.err" || status=$?
+[ "$status" -eq 1 ] && grep -q "the game keeps its settings there" "$work/same.err" || {
+	echo "--record on the settings file was not refused (status $status)"
+	cat "$work/same.err"
+	exit 1
+}
+json_ok="$(head -c 1 "$work/settings.json")"
+[ "$json_ok" = '{' ] || { echo "the settings file was replaced"; exit 1; }
+echo "record test passed: SIGHUP finishes a recording, SIGKILL loses at most its last second"

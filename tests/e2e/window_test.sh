@@ -17,6 +17,7 @@ finish() {
 	rm -rf "$work"
 }
 . "$here/../../tools/virtual-display.sh"
+. "$here/window-leaks.sh"
 trap finish EXIT
 
 for tool in Xvfb xdotool import compare convert identify; do
@@ -66,12 +67,9 @@ until_shows() {
 	return 1
 }
 
-# Starts the game in a window; sets game_pid and window.
-# The X11 client libraries that SDL loads at run time keep a few allocations to the end and are
-# unloaded before the leak checker reports, so it cannot tell whose they are. The windowed run
-# goes without it; the same engine and game code is leak-checked in every headless test.
+# Starts the game in a window, leak-checked (window-leaks.sh); sets game_pid and window.
 start_game() {
-	ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
+	env LSAN_OPTIONS="$leak_lsan" ASAN_OPTIONS="$leak_asan" LD_PRELOAD="$leak_preload" \
 		"$game" --settings "$work/settings.json" --scale 2 >"$work/game.out" 2>"$work/game.err" &
 	game_pid=$!
 	window="$(timeout 30 xdotool search --sync --name '^Coopdash$' | head -n 1)"

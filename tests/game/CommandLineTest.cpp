@@ -23,9 +23,12 @@ TEST(CommandLineTest, AcceptsTheGamesOptions) {
     EXPECT_EQ(line.recordPath, "s.scenario");
     EXPECT_FALSE(line.headless);
 
-    ASSERT_TRUE(CommandLine::parse({"--headless", "--script", "-"}, line, error)) << error;
+    ASSERT_TRUE(CommandLine::parse(
+        {"--headless", "--script", "-", "--output", "a", "--output", "b"}, line, error))
+        << error;
     EXPECT_TRUE(line.headless);
     EXPECT_EQ(line.script, "-");
+    EXPECT_EQ(line.outputFolders, (std::vector<std::string>{"a", "b"}));
     EXPECT_EQ(line.scale, 0);
 }
 
@@ -43,6 +46,8 @@ TEST(CommandLineTest, RefusesAWrongLineWithAReason) {
              {{"--script", "a.scenario"}, "--script needs --headless"},
              {{"--settings"}, "--settings needs a value"},
              {{"--record"}, "--record needs a value"},
+             {{"--output", "shots"},
+              "--output is for a headless run: the folder its script may write to"},
              {{"--headless", "--script", "-", "--record", "s.scenario"},
               "--record is for play in a window; a headless run replays a script"},
          }) {

@@ -5,11 +5,15 @@
 #include "platform/Scene.h"
 #include "platform/widgets/BitmapLabel.h"
 
+#include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -32,17 +36,57 @@ struct Result {
     }
 };
 
-Result drive(const std::string& script, std::optional<std::string> settings = std::nullopt) {
+// Runs script as if read from standard input; outputs: its --output folders.
+Result drive(const std::string& script, std::optional<std::string> settings = std::nullopt,
+             std::vector<std::string> outputs = {}) {
     std::ostringstream out;
     std::ostringstream err;
     std::istringstream in(script);
     int status = 0;
     {
-        coopdash::ScenarioDriver driver(out, err, std::move(settings));
+        coopdash::ScenarioDriver driver(out, err, std::move(settings), std::move(outputs));
         status = driver.run(in, "test.scenario");
     }
     return {status, out.str(), err.str()};
 }
+
+// Writes script into file and runs it from there.
+Result driveFile(const fs::path& file, const std::string& script,
+                 std::vector<std::string> outputs = {}) {
+    std::ofstream(file) << script;
+    std::ostringstream out;
+    std::ostringstream err;
+    std::istringstream none;
+    int status = 0;
+    {
+        coopdash::ScenarioDriver driver(out, err, std::nullopt, std::move(outputs));
+        status = driver.runFile(file.string(), none);
+    }
+    return {status, out.str(), err.str()};
+}
+
+std::string readBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// A fresh folder under the temporary one, removed at the end.
+class TemporaryFolder {
+public:
+    explicit TemporaryFolder(const std::string& name)
+        : path_(fs::temp_directory_path() / (name + "-" + std::to_string(::getpid()))) {
+        fs::remove_all(path_);
+        fs::create_directories(path_);
+    }
+    ~TemporaryFolder() { fs::remove_all(path_); }
+    const fs::path& path() const { return path_; }
+    std::string operator/(const std::string& name) const { return (path_ / name).string(); }
+
+private:
+    fs::path path_;
+};
 
 TEST(ScenarioDriverTest, WrongLinesStopWithTheirLineAndReason) {
     struct Case {
@@ -58,6 +102,11 @@ TEST(ScenarioDriverTest, WrongLinesStopWithTheirLineAndReason) {
              {"tap 0x10 3", "'0x10' is not a number"},
              {"tilt", "'tilt' takes 1 to 3 arguments, not 0"},
              {"key a-b", "'a-b' is not a key name"},
+             {"key escape", "'escape' is not a key name"},
+             {"velocity Sprite 100000.5 0",
+              "'100000.5' is beyond 100000, the most a script gives a body"},
+             {"place Sprite 0 -340000000000000000000000000000000000000",
+              "'-340000000000000000000000000000000000000' is beyond 100000"},
              {"seed 1.5", "'1.5' is not a whole number"},
              {"place tag=x 1 2", "'tag=x': a tag is a whole number"},
              {"place Sprite#-1 1 2", "the match number after # is a whole number from 0"},
@@ -83,6 +132,13 @@ TEST(ScenarioDriverTest, NumbersMayHaveASignAndAFraction) {
     EXPECT_EQ(result.dumps()[0]["scenes"], nlohmann::json({"LevelSelectScene"}));
 }
 
+TEST(ScenarioDriverTest, TheListedKeysAndBodyValuesUpToTheBoundAreFine) {
+    Result result = drive("launch\nkey menu\nkey enter\nkey space\nkey other\nkey back\nkey\n"
+                          "place Sprite 100000 -100000\ndump\n");
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.dumps()[0]["tree"]["children"][0]["pos"], nlohmann::json({1e5, -1e5}));
+}
+
 TEST(ScenarioDriverTest, HugeNumbersAndEndlessLinesAreWrongLines) {
     const std::string digits(30000, '7');
     const std::string tooManyFrames = "is more frames than one command runs (at most 2147483647)";
@@ -96,6 +152,7 @@ TEST(ScenarioDriverTest, HugeNumbersAndEndlessLinesAreWrongLines) {
               "'" + digits.substr(0, 40) + "...' is out of range"},
              {"store float k " + digits + "\n", 1, "is out of range"},
              {"store float k 340282350000000000000000000000000000001\n", 1, "is out of range"},
+             {"store int k\xff\xfe 1\n", 1, "is not a key: a key is UTF-8 text"},
              {"clock " + digits + "\n", 1, "is out of range"},
              {"launch\ntap " + digits + " 2\n", 2, "is out of range"},
              {"launch\ntilt 0 " + digits + "\n", 2, "is out of range"},
@@ -155,13 +212,15 @@ TEST(ScenarioDriverTest, ASettingsFileIsCreatedAndKeptBetweenRuns) {
     fs::create_directories(folder);
     std::string path = (folder / "settings.json").string();
 
-    Result first = drive("settings " + path + "\nlaunch\n");
+    const std::vector<std::string> outputs{folder.string()};
+    Result first = drive("settings " + path + "\nlaunch\n", std::nullopt, outputs);
     ASSERT_EQ(first.status, 0) << first.err;
     EXPECT_TRUE(fs::exists(path)) << "created at launch though nothing was set";
 
     Result second = drive("settings " + path +
-                          "\nstore bool isLevel4Lock false\nlaunch\ntap 136 290\nwait 1\n"
-                          "tap 56 260\nwait 1\n");
+                              "\nstore bool isLevel4Lock false\nlaunch\ntap 136 290\nwait 1\n"
+                              "tap 56 260\nwait 1\n",
+                          std::nullopt, outputs);
     ASSERT_EQ(second.status, 0) << second.err;
     Result third = drive("launch\ndump\n", path); // the command line's --settings
     ASSERT_EQ(third.status, 0) << third.err;
@@ -197,7 +256,6 @@ TEST(ScenarioDriverTest, ASettingsPathThatCannotBeUsedIsMovedAsideOrRefused) {
         std::string reason;
     };
     std::vector<Case> cases{
-        {(folder / std::string(300, 'n')).string(), "File name too long"},
         {(folder / "absent" / "settings.json").string(), "No such file or directory"},
     };
     // Folder permissions do not stop root.
@@ -207,7 +265,8 @@ TEST(ScenarioDriverTest, ASettingsPathThatCannotBeUsedIsMovedAsideOrRefused) {
         cases.push_back({(folder / "closed" / "settings.json").string(), "Permission denied"});
     }
     for (const Case& c : cases) {
-        Result result = drive("settings " + c.path + "\nlaunch\ndump\n");
+        Result result =
+            drive("settings " + c.path + "\nlaunch\ndump\n", std::nullopt, {folder.string()});
         EXPECT_EQ(result.status, 1) << c.path;
         EXPECT_NE(result.err.find("cannot create the settings file " + c.path + " (" + c.reason),
                   std::string::npos)
@@ -244,15 +303,159 @@ TEST(ScenarioDriverTest, SeedSetsTheGamesRandomSequence) {
 }
 
 TEST(ScenarioDriverTest, AScreenshotThatCannotBeWrittenIsAnOutsideFailure) {
-    // A full disk shows only when the written bytes are flushed.
-    for (std::string path : {"/nonexistent-folder/shot.png", "/dev/full"}) {
-        Result result = drive("launch\nscreenshot " + path + "\ndump\n");
-        EXPECT_EQ(result.status, 1) << path;
-        EXPECT_NE(result.err.find("coopdash: test.scenario:2: cannot write the screenshot " + path),
-                  std::string::npos)
-            << result.err;
-        EXPECT_TRUE(result.dumps().empty());
+    TemporaryFolder folder("coopdash-driver-shots");
+    const std::string absent = folder / "absent/shot.png";
+    Result result =
+        drive("launch\nscreenshot " + absent + "\ndump\n", std::nullopt, {folder.path().string()});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.err.find("coopdash: test.scenario:2: cannot write the screenshot " + absent),
+              std::string::npos)
+        << result.err;
+    EXPECT_TRUE(result.dumps().empty());
+
+    // A full disk shows only when the written bytes are flushed: here, a file size limit.
+    rlimit before{};
+    ::getrlimit(RLIMIT_FSIZE, &before);
+    rlimit small = before;
+    small.rlim_cur = 512;
+    auto* previous = std::signal(SIGXFSZ, SIG_IGN);
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    result = drive("launch\nscreenshot " + (folder / "full.png") + "\ndump\n", std::nullopt,
+                   {folder.path().string()});
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.err.find("test.scenario:2: cannot write the screenshot " +
+                              (folder / "full.png") + ": File too large"),
+              std::string::npos)
+        << result.err;
+}
+
+TEST(ScenarioDriverTest, OutputThatCannotBeWrittenIsAnOutsideFailure) {
+    // A stream whose every write fails, as standard output on a full disk or a closed pipe.
+    struct FullDisk : std::streambuf {
+        int overflow(int) override { return traits_type::eof(); }
+    } full;
+    std::ostream out(&full);
+    std::ostringstream err;
+    std::istringstream script("launch\ndump\nframes 1\n");
+    coopdash::ScenarioDriver driver(out, err, std::nullopt);
+    EXPECT_EQ(driver.run(script, "test.scenario"), 1);
+    EXPECT_NE(
+        err.str().find("coopdash: test.scenario:2: cannot write the state to standard output"),
+        std::string::npos)
+        << err.str();
+}
+
+// A script's folder and the --output folders are the only places its paths may lead.
+TEST(ScenarioDriverFolders, PathsThatLeaveTheAllowedFoldersAreWrongLines) {
+    TemporaryFolder root("coopdash-driver-folders");
+    fs::create_directories(root / "scripts/shots");
+    fs::create_directories(root / "outside");
+    fs::create_directories(root / "output");
+    fs::create_symlink(root / "outside", root / "scripts/out-link");
+    fs::create_symlink(root / "outside/target.png", root / "scripts/dangling.png");
+    fs::create_symlink(root / "outside/settings.json", root / "scripts/linked.json");
+    std::ofstream(root / "outside/settings.json") << "{}";
+    const std::string allowed = root.path().string() + "/scripts (the script's folder), " +
+                                root.path().string() + "/output (the output folder)";
+    for (const std::string& path :
+         {std::string("../outside/shot.png"), root / "outside/shot.png",
+          std::string("out-link/shot.png"), std::string("shots/../../outside/shot.png"),
+          std::string("dangling.png"), std::string("linked.json")}) {
+        for (const std::string& line :
+             {"launch\nscreenshot " + path, "settings " + path + "\nlaunch"}) {
+            Result result =
+                driveFile(root / "scripts/run.scenario", line + "\ndump\n", {root / "output"});
+            EXPECT_EQ(result.status, 2) << line;
+            EXPECT_TRUE(result.dumps().empty()) << line;
+            std::string reason = path == "dangling.png" ? "is a link that leads nowhere"
+                                                        : "lies outside the folders";
+            EXPECT_NE(result.err.find("run.scenario:"), std::string::npos) << result.err;
+            EXPECT_NE(result.err.find(reason), std::string::npos) << line << ": " << result.err;
+            if (path != "dangling.png") {
+                EXPECT_NE(result.err.find(allowed), std::string::npos) << result.err;
+            }
+        }
     }
+    std::vector<std::string> outside;
+    for (const auto& entry : fs::directory_iterator(root / "outside")) {
+        outside.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(outside, std::vector<std::string>{"settings.json"}) << "nothing was written there";
+    EXPECT_EQ(readBytes(root / "outside/settings.json"), "{}");
+}
+
+TEST(ScenarioDriverFolders, PathsStartFromTheScriptsFolderAndMayUseTheOutputFolders) {
+    TemporaryFolder root("coopdash-driver-inside");
+    fs::create_directories(root / "scripts/shots");
+    fs::create_directories(root / "output");
+    Result result = driveFile(root / "scripts/run.scenario",
+                              "settings new.json\nlaunch\nscreenshot shots/a.png\n"
+                              "screenshot shots/a.png\nscreenshot " +
+                                  (root / "output/b.png") + "\ndump\n",
+                              {root / "output"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_TRUE(fs::exists(root / "scripts/new.json"))
+        << "the script's folder, not the current one";
+    EXPECT_TRUE(fs::exists(root / "scripts/shots/a.png")) << "a PNG may be replaced";
+    EXPECT_TRUE(fs::exists(root / "output/b.png"));
+    EXPECT_EQ(driveFile(root / "scripts/run.scenario",
+                        "launch\nscreenshot " + (root / "output/b.png") + "\n")
+                  .status,
+              2)
+        << "without --output, that folder is outside";
+    // A script on standard input names files from the current folder.
+    const fs::path before = fs::current_path();
+    fs::current_path(root / "output");
+    Result piped = drive("launch\nscreenshot piped.png\nscreenshot ../scripts/x.png\n");
+    fs::current_path(before);
+    EXPECT_TRUE(fs::exists(root / "output/piped.png"));
+    EXPECT_EQ(piped.status, 2) << "the script's folder is the current one";
+    Result missing = driveFile(root / "scripts/run.scenario", "launch\n", {root / "absent"});
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_NE(missing.err.find("cannot use the output folder " + (root / "absent")),
+              std::string::npos)
+        << missing.err;
+}
+
+TEST(ScenarioDriverFolders, AScriptNeverReplacesAFileThatIsNotTheGames) {
+    TemporaryFolder root("coopdash-driver-victims");
+    fs::create_directories(root / "sub");
+    const std::string notes = "my notes\n";
+    for (const char* name : {"notes.txt", "list.json", "broken.json"}) {
+        std::ofstream(root / name) << (std::string(name) == "list.json"     ? "[1, 2]"
+                                       : std::string(name) == "broken.json" ? "{\"a\": "
+                                                                            : notes);
+    }
+    struct Case {
+        std::string line;
+        std::string reason;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"launch\nscreenshot notes.txt", "'notes.txt' holds something other than a PNG"},
+             {"launch\nscreenshot sub", "'sub' holds something other than a PNG"},
+             {"settings notes.txt\nlaunch",
+              "'notes.txt' is not a settings file (it is not valid JSON)"},
+             {"settings list.json\nlaunch", "(it holds a JSON array, not an object)"},
+             {"settings broken.json\nlaunch", "'broken.json' is not a settings file"},
+             {"settings sub\nlaunch", "(it is not a regular file)"},
+         }) {
+        Result result = driveFile(root / "run.scenario", c.line + "\ndump\n");
+        EXPECT_EQ(result.status, 2) << c.line;
+        EXPECT_NE(result.err.find("run.scenario:"), std::string::npos) << result.err;
+        EXPECT_NE(result.err.find(c.reason), std::string::npos) << c.line << ": " << result.err;
+    }
+    EXPECT_EQ(readBytes(root / "notes.txt"), notes);
+    EXPECT_EQ(readBytes(root / "list.json"), "[1, 2]");
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(root.path())) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"broken.json", "list.json", "notes.txt",
+                                               "run.scenario", "sub"}))
+        << "nothing set aside or written";
 }
 
 } // namespace

@@ -41,7 +41,7 @@ protected:
 
     void record() {
         std::string error;
-        recorder = coopdash::SessionRecorder::create(path.string(), error);
+        recorder = coopdash::SessionRecorder::create(path.string(), "", error);
         ASSERT_NE(recorder, nullptr) << error;
         recorder->begin(screenSize(), kClock, settings());
         launch();
@@ -107,6 +107,7 @@ protected:
             status = driver.runFile(path.string(), none);
         }
         EXPECT_EQ(status, expectedStatus) << err.str();
+        replayErrors = err.str();
         std::vector<json> dumps;
         std::istringstream lines(out.str());
         for (std::string line; std::getline(lines, line);) {
@@ -118,7 +119,35 @@ protected:
     fs::path path =
         fs::temp_directory_path() / ("coopdash-session-" + std::to_string(getpid()) + ".scenario");
     std::unique_ptr<coopdash::SessionRecorder> recorder;
+    std::string replayErrors; // of the last replay
 };
+
+std::string readBytes(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The frames a script runs with its `frames` lines.
+long framesIn(const std::string& script) {
+    long total = 0;
+    std::istringstream lines(script);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.starts_with("frames ")) {
+            total += std::stol(line.substr(7));
+        }
+    }
+    return total;
+}
+
+std::size_t count(const std::string& text, const std::string& part) {
+    std::size_t found = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+        ++found;
+    }
+    return found;
+}
 
 TEST_F(SessionRecorderTest, AReplayEndsInTheStateTheSessionEndedIn) {
     settings().setInt("levelSelect", 4);
@@ -195,13 +224,93 @@ TEST_F(SessionRecorderTest, MarksWhatAReplayCannotRepeatAndStillReplays) {
     EXPECT_EQ(replay().size(), 1u);
 }
 
+TEST_F(SessionRecorderTest, AKilledSessionLosesAtMostItsLastSecond) {
+    settings().setInt("levelSelect", 1);
+    record();
+    click(centreOf("SpriteMenuItem"));
+    play(150, 0.4);
+    EXPECT_EQ(recorder->writes(), 3) << "at the start, then once a second of play";
+    // Killed here: the file holds whole lines up to the last whole second.
+    const std::string onDisk = readBytes(path);
+    ASSERT_FALSE(onDisk.empty());
+    EXPECT_EQ(onDisk.back(), '\n');
+    const long written = framesIn(onDisk);
+    EXPECT_EQ(written, 120);
+    EXPECT_EQ(onDisk.find("# recorded: "), std::string::npos);
+
+    recorder.reset(); // as a kill leaves it: nothing more reaches the file
+    fs::resize_file(path, onDisk.size());
+    std::vector<json> dumps = replay();
+    const std::string warning = "the recording ends early, at frame " + std::to_string(written) +
+                                ": the session did not finish";
+    EXPECT_EQ(count(replayErrors, warning), 1u) << replayErrors;
+    ASSERT_EQ(dumps.size(), 1u);
+    EXPECT_EQ(dumps[0]["recording"], "unfinished");
+    EXPECT_EQ(dumps[0]["frame"], written);
+}
+
+TEST_F(SessionRecorderTest, AFileCutAnywhereReplaysUpToItsLastWholeLine) {
+    record();
+    click(centreOf("SpriteMenuItem"));
+    play(100, -0.3);
+    const std::string script = finish();
+    std::vector<json> whole = replay();
+    ASSERT_EQ(whole.size(), 1u);
+    EXPECT_FALSE(whole[0].contains("recording")) << "a finished session ends as it did";
+    EXPECT_TRUE(replayErrors.empty()) << replayErrors;
+
+    // Cuts in the set-up, inside lines, at line ends and inside the closing state (past the
+    // first line, which names the file a recording).
+    const std::size_t launchEnd = script.find("launch\n") + 7;
+    for (std::size_t cut :
+         {script.find('\n') + 3, launchEnd - 3, launchEnd, launchEnd + 5, script.size() / 3,
+          script.size() / 2 + 1, script.rfind("dump\n"), script.size() - 40, script.size() - 1}) {
+        SCOPED_TRACE("cut at " + std::to_string(cut) + " of " + std::to_string(script.size()));
+        std::ofstream(path, std::ios::binary) << script.substr(0, cut);
+        std::vector<json> dumps = replay();
+        EXPECT_EQ(count(replayErrors, "the recording ends early, at frame "), 1u) << replayErrors;
+        EXPECT_EQ(count(replayErrors, "coopdash:"), 1u) << "the warning alone: " << replayErrors;
+        std::string kept = script.substr(0, script.rfind('\n', cut - 1) + 1);
+        if (cut < launchEnd) {
+            EXPECT_TRUE(dumps.empty());
+            continue;
+        }
+        ASSERT_FALSE(dumps.empty());
+        EXPECT_EQ(dumps.back()["recording"], "unfinished");
+        EXPECT_EQ(dumps.back()["frame"], framesIn(kept)) << "up to the last whole line";
+    }
+}
+
+TEST_F(SessionRecorderTest, ARecordingIsNeverOneOfTheSettingsStoresFiles) {
+    const fs::path folder =
+        fs::temp_directory_path() / ("coopdash-rec-" + std::to_string(getpid()));
+    fs::create_directories(folder / "sub");
+    const std::string settingsFile = (folder / "settings.json").string();
+    std::string error;
+    for (const fs::path& refused :
+         {folder / "settings.json", folder / "sub/../settings.json", folder / "settings.json.lock",
+          folder / "settings.json.tmp-1-1"}) {
+        EXPECT_EQ(coopdash::SessionRecorder::create(refused.string(), settingsFile, error), nullptr)
+            << refused;
+        EXPECT_NE(error.find("the game keeps its settings there (" + settingsFile + ")"),
+                  std::string::npos)
+            << error;
+    }
+    EXPECT_NE(coopdash::SessionRecorder::create((folder / "settings.scenario").string(),
+                                                settingsFile, error),
+              nullptr)
+        << error;
+    fs::remove_all(folder);
+}
+
 TEST_F(SessionRecorderTest, AFileThatCannotBeWrittenIsSaidSo) {
     std::string error;
-    EXPECT_EQ(coopdash::SessionRecorder::create("/nonexistent-folder/s.scenario", error), nullptr);
+    EXPECT_EQ(coopdash::SessionRecorder::create("/nonexistent-folder/s.scenario", "", error),
+              nullptr);
     EXPECT_EQ(error, "cannot write the recording /nonexistent-folder/s.scenario: No such file or "
                      "directory");
 
-    recorder = coopdash::SessionRecorder::create("/dev/full", error);
+    recorder = coopdash::SessionRecorder::create("/dev/full", "", error);
     ASSERT_NE(recorder, nullptr) << error;
     recorder->begin(screenSize(), kClock, settings());
     launch();

@@ -9,12 +9,14 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <limits>
 #include <optional>
 #include <sstream>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -228,7 +230,100 @@ TEST_F(SettingsStoreWrite, ReplacesTheFileByRenameAndLeavesNoTemporary) {
     EXPECT_EQ(readFile(folder_ / "old-file"), old);
     EXPECT_EQ(json::parse(readFile(file())),
               (json{{"keep", 1}, {"padding", padding}, {"lives", 2}}));
-    EXPECT_EQ(entries(folder_), (std::vector<std::string>{"old-file", "settings.json"}));
+    EXPECT_EQ(entries(folder_),
+              (std::vector<std::string>{"old-file", "settings.json", "settings.json.lock"}));
+}
+
+TEST_F(SettingsStoreWrite, ASaveChangesOnlyTheKeysItsStoreSet) {
+    writeFile(file(), R"({"shared": 1, "edited": 1})");
+    auto first = SettingsStore::openFile(file());
+    auto second = SettingsStore::openFile(file());
+    first->setInt("first", 1);
+    second->setInt("second", 2);
+    json edited = json::parse(readFile(file()));
+    edited["edited"] = 5; // by hand, meanwhile
+    writeFile(file(), edited.dump());
+    first->setInt("shared", 7);
+    EXPECT_EQ(json::parse(readFile(file())),
+              (json{{"shared", 7}, {"edited", 5}, {"first", 1}, {"second", 2}}));
+    EXPECT_EQ(first->getInt("second", 0), 2) << "a save reads what others saved";
+    second->setInt("second", 3);
+    EXPECT_EQ(json::parse(readFile(file()))["shared"], 7)
+        << "a key set and saved before is not written again";
+    EXPECT_TRUE(warnings().empty());
+}
+
+TEST_F(SettingsStoreWrite, TwoProcessesSavingAtOnceKeepEveryKeyOfBoth) {
+    // Each process saves its own keys in turn, thousands of times; the file stays small.
+    constexpr int kSaves = 2000;
+    constexpr int kKeys = 10;
+    std::vector<pid_t> writers;
+    for (const char* prefix : {"a", "b"}) {
+        pid_t pid = ::fork();
+        if (pid == 0) {
+            auto store = SettingsStore::openFile(file());
+            for (int i = 0; i < kSaves; ++i) {
+                store->setInt(prefix + std::to_string(i % kKeys), i);
+            }
+            ::_exit(warnings().empty() ? 0 : 1);
+        }
+        ASSERT_GT(pid, 0);
+        writers.push_back(pid);
+    }
+    for (pid_t pid : writers) {
+        int status = -1;
+        ::waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a writer warned";
+    }
+    json expected = json::object();
+    for (int key = 0; key < kKeys; ++key) {
+        for (const char* prefix : {"a", "b"}) {
+            expected[prefix + std::to_string(key)] = kSaves - kKeys + key; // its last save
+        }
+    }
+    EXPECT_EQ(json::parse(readFile(file())), expected);
+}
+
+TEST_F(SettingsStoreWrite, ALockThatCannotBeHadIsWaitedForBrieflyThenSaidOnce) {
+    // Held by another open file, as another process would hold it.
+    int held = ::open(file("settings.json.lock").c_str(), O_RDWR | O_CREAT, 0644);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    auto store = SettingsStore::openFile(file());
+    store->setInt("lives", 3);
+    ::close(held);
+    store->setInt("level", 2);
+    EXPECT_EQ(json::parse(readFile(file())), (json{{"lives", 3}, {"level", 2}}))
+        << "saved all the same";
+    ASSERT_EQ(warnings().size(), 1u);
+    EXPECT_TRUE(mentions(warnings()[0], "without its lock (another process held")) << warnings()[0];
+
+    // A lock file that cannot be opened at all: said once, and saving goes on.
+    fs::remove(file("settings.json.lock"));
+    fs::create_directories(file("settings.json.lock"));
+    warnings().clear();
+    auto other = SettingsStore::openFile(file());
+    other->setInt("lives", 1);
+    other->setInt("lives", 0);
+    EXPECT_EQ(json::parse(readFile(file()))["lives"], 0);
+    ASSERT_EQ(warnings().size(), 1u);
+    EXPECT_TRUE(mentions(warnings()[0], std::strerror(EISDIR))) << warnings()[0];
+}
+
+TEST_F(SettingsStoreWrite, APlantedTemporaryIsNeverWrittenThrough) {
+    writeFile(file("victim"), "not the store's");
+    auto store = SettingsStore::openFile(file());
+    // The names the next saves of this process would take, planted as second names of a file.
+    for (int n = 0; n < 50; ++n) {
+        std::error_code taken;
+        fs::create_hard_link(
+            file("victim"),
+            file("settings.json.tmp-" + std::to_string(::getpid()) + "-" + std::to_string(n)),
+            taken);
+    }
+    store->setInt("lives", 3);
+    EXPECT_EQ(readFile(file("victim")), "not the store's");
+    EXPECT_EQ(json::parse(readFile(file())), (json{{"lives", 3}}));
 }
 
 TEST_F(SettingsStoreWrite, UnwritableFolderWarnsOnceAndKeepsValues) {

@@ -99,7 +99,8 @@ TEST(SettingsDurability, AKilledWriterLeavesTheOldOrTheNewFileNeverATornOne) {
 
         bool temporaryLeft = false;
         for (const auto& entry : fs::directory_iterator(folder)) {
-            temporaryLeft = temporaryLeft || entry.path().filename() != "settings.json";
+            temporaryLeft = temporaryLeft || (entry.path().filename() != "settings.json" &&
+                                              entry.path().filename() != "settings.json.lock");
         }
         killedMidWrite += temporaryLeft ? 1 : 0;
         if (!fs::exists(path)) {
@@ -120,7 +121,9 @@ TEST(SettingsDurability, AKilledWriterLeavesTheOldOrTheNewFileNeverATornOne) {
         EXPECT_EQ(store->values(), file);
         EXPECT_TRUE(warnings().empty()) << warnings().front();
         for (const auto& entry : fs::directory_iterator(folder)) {
-            EXPECT_EQ(entry.path().filename(), "settings.json") << "left behind";
+            EXPECT_TRUE(entry.path().filename() == "settings.json" ||
+                        entry.path().filename() == "settings.json.lock")
+                << entry.path() << " left behind";
         }
     }
     engine::Log::setSink(nullptr);
@@ -221,8 +224,9 @@ TEST_P(SettingsFault, TheGamePlaysOnKeepsTheFileAndSaysSoOnce) {
                                     fs::perms::others_read | fs::perms::others_exec);
     }
     GameLaunch launch;
-    launch.arguments = {"--headless", "--script", "-"};
-    launch.input = "settings " + path.string() + "\n" + kWritingScript;
+    // The user's own file, as the window takes it: a script's `settings` refuses a broken one.
+    launch.arguments = {"--headless", "--script", "-", "--settings", path.string()};
+    launch.input = kWritingScript;
     launch.unprivileged = c.readOnlyFolder; // root writes anywhere
     launch.fileSizeLimit = c.fileSizeLimit;
     const GameRun run = runGame(launch);
@@ -248,7 +252,8 @@ TEST_P(SettingsFault, TheGamePlaysOnKeepsTheFileAndSaysSoOnce) {
 
     std::vector<fs::path> aside;
     for (const auto& entry : fs::directory_iterator(folder)) {
-        if (entry.path() != path) {
+        // The lock file beside it belongs to the store's saves.
+        if (entry.path() != path && entry.path().string() != path.string() + ".lock") {
             aside.push_back(entry.path());
         }
     }

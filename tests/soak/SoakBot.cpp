@@ -113,7 +113,8 @@ bool SoakBot::play() {
 void SoakBot::launch() {
     const std::string settings = options_.folder + "/settings.json";
     driver_.reset(); // a launch after the game ended starts a new process, as it were
-    driver_ = std::make_unique<coopdash::ScenarioDriver>(driverOut_, driverErr_, std::nullopt);
+    driver_ = std::make_unique<coopdash::ScenarioDriver>(driverOut_, driverErr_, std::nullopt,
+                                                         std::vector{options_.folder});
     rules_.relaunch();
     script_ = "# soak bot: level " + std::to_string(options_.level) + ", seed " +
               std::to_string(options_.seed) + ", launch " + std::to_string(++counts_.launches) +

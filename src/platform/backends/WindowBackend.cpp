@@ -7,6 +7,7 @@
 #include "platform/Log.h"
 #include "platform/Renderer.h"
 #include "platform/StandardErrorCapture.h"
+#include "platform/StopSignals.h"
 #include "platform/View.h"
 #include "platform/backends/ControllerRumble.h"
 #include "platform/backends/DesktopControls.h"
@@ -231,7 +232,9 @@ int WindowBackend::run(Application& app) {
     double pending = frameInterval();
     bool shown = false;
     bool quit = false;
-    while (!quit && !engine.hasEnded()) {
+    // A signal to end ends the game as closing the window does (SDL turns only two into a quit).
+    StopSignals::listen();
+    while (!quit && !engine.hasEnded() && !StopSignals::requested()) {
         handleEvents(quit);
         settleWindowSize();
         Uint64 now = SDL_GetPerformanceCounter();

@@ -21,22 +21,14 @@ const char* keyName(KeyCode key) {
 }
 
 bool keyFromName(const std::string& name, KeyCode& key) {
-    for (KeyCode known : {KeyCode::Back, KeyCode::Menu, KeyCode::Enter, KeyCode::Space}) {
+    for (KeyCode known :
+         {KeyCode::Back, KeyCode::Menu, KeyCode::Enter, KeyCode::Space, KeyCode::Other}) {
         if (name == keyName(known)) {
             key = known;
             return true;
         }
     }
-    if (name.empty()) {
-        return false;
-    }
-    for (char c : name) {
-        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') {
-            return false;
-        }
-    }
-    key = KeyCode::Other;
-    return true;
+    return false;
 }
 
 } // namespace engine

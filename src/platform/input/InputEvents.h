@@ -26,8 +26,8 @@ struct Acceleration {
 enum class KeyCode { Back, Menu, Enter, Space, Other };
 
 const char* keyName(KeyCode key);
-// The key of a driver name ("back", "menu", ...); any other word of letters, digits and
-// underscores is Other; anything else false.
+// The key of a driver name: "back", "menu", "enter", "space" or "other" (any key the game does
+// not tell apart); false for anything else.
 bool keyFromName(const std::string& name, KeyCode& key);
 
 } // namespace engine
