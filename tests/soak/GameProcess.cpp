@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <grp.h>
 #include <poll.h>
 #include <sstream>
@@ -21,13 +22,25 @@ namespace {
 
 constexpr uid_t kNobody = 65534;
 
-// What a child that could not become the game sends back before it exits with 125 or 127.
+// What a child that could not become the game sends back before it exits with 125 to 127.
 struct StartFailure {
-    int step = 0; // kDropRoot or kExec
+    int step = 0; // kDropRoot, kChangeFolder or kExec
     int error = 0;
 };
 constexpr int kDropRoot = 1;
 constexpr int kExec = 2;
+constexpr int kChangeFolder = 3;
+
+const char* stepName(int step) {
+    switch (step) {
+    case kDropRoot:
+        return "cannot become user nobody: ";
+    case kChangeFolder:
+        return "cannot enter its copy's folder: ";
+    default:
+        return "exec failed: ";
+    }
+}
 
 // Sends the failure down the pipe and ends the child; only calls safe between fork and exec.
 [[noreturn]] void failStart(int pipe, int step, int status) {
@@ -48,8 +61,7 @@ std::string startFailure(int pipe, const std::string& game, bool dropRoot) {
         return "";
     }
     const std::string who = dropRoot ? " as user nobody" : "";
-    return "could not start " + game + who + ": " +
-           (failure.step == kDropRoot ? "cannot become user nobody: " : "exec failed: ") +
+    return "could not start " + game + who + ": " + stepName(failure.step) +
            std::strerror(failure.error) + "\n";
 }
 
@@ -135,6 +147,10 @@ GameRun runGame(const GameLaunch& launch) {
             return run;
         }
     }
+    // A game run as another user starts in its copy's folder: a script from standard input
+    // takes the current folder as its own, and the caller's may be closed to that user.
+    const std::string startFolder =
+        dropRoot ? std::filesystem::path(game).parent_path().string() : "";
     std::vector<std::string> words{game};
     words.insert(words.end(), launch.arguments.begin(), launch.arguments.end());
     std::vector<std::string> variables = environmentFor(launch);
@@ -168,6 +184,9 @@ GameRun runGame(const GameLaunch& launch) {
         if (dropRoot &&
             (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) {
             failStart(started[1], kDropRoot, 125);
+        }
+        if (!startFolder.empty() && ::chdir(startFolder.c_str()) != 0) {
+            failStart(started[1], kChangeFolder, 126);
         }
         ::execve(argv[0], argv.data(), envp.data());
         failStart(started[1], kExec, 127);
