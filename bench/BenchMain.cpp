@@ -127,6 +127,7 @@ int main(int argc, char** argv) {
     results.SetErrorStream(&std::cerr);
     benchmark::RunSpecifiedBenchmarks(&results);
     benchmark::Shutdown();
+    simulated.checkPasses(problems);
 
     FigureTable table;
     simulated.report(results, table);

@@ -1,5 +1,6 @@
 #include "GameSession.h"
 
+#include "actors/Chicken.h"
 #include "app/GameApplication.h"
 #include "app/SettingsKeys.h"
 #include "level/LevelLayer.h"
@@ -46,8 +47,19 @@ void GameSession::start(int level) {
         engine::ReleasePool::instance().drain();
     };
     show(engine::Scene::create());
+    freshChicken();
     engine.settings().setInt(coopdash::settings::kLevelSelect, level);
     show(coopdash::GameScene::create());
+}
+
+void GameSession::freshChicken() {
+    coopdash::Chicken* chicken = coopdash::Chicken::getInstance();
+    if (chicken == nullptr) {
+        return;
+    }
+    chicken->chickenStay();
+    chicken->stopAllActions();
+    chicken->setFlippedX(false);
 }
 
 coopdash::LevelLayer* GameSession::level() const {

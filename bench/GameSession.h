@@ -25,7 +25,8 @@ public:
 
     engine::HeadlessBackend& device() { return *backend_; }
     // A new game scene of that level (1 to 9), running at once, as a restart builds it but
-    // without the fade; what ran before is gone.
+    // without the fade; what ran before is gone, and the shared chicken starts from the same
+    // motion state every time (see freshChicken).
     void start(int level);
     // The level layer of the running scene, or null (the pause scene is on top, say).
     coopdash::LevelLayer* level() const;
@@ -42,6 +43,11 @@ public:
     static constexpr int kScreenHeight = 480;
 
 private:
+    // The chicken is one object for the whole process: a level starts with the motion state
+    // (standing, flying, facing) the level before left it in, and the first tilt acts by it.
+    // A level played again must be the same game, so every start takes it from one state:
+    // standing, facing right, no animation running.
+    static void freshChicken();
     std::unique_ptr<engine::HeadlessBackend> backend_;
 };
 
