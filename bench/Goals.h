@@ -12,6 +12,7 @@ inline const Goal kPeakResident{Goal::Kind::AtMost, 60.0, "≤ 60 MB"};
 // "No growth": under 0.1 MB over the hour, the allocator's own slack.
 inline const Goal kResidentGrowth{Goal::Kind::AtMost, 0.1, "no growth (< 0.1 MB)"};
 inline const Goal kNoAllocations{Goal::Kind::AtMost, 0.0, "0"};
+inline const Goal kAllocationsInPlay{Goal::Kind::AtMost, 0.05, "≤ 0.05"};
 inline const Goal kDriverSpeed{Goal::Kind::AtLeast, 1000.0, "≥ 1000 × real time"};
 
 } // namespace bench::goals

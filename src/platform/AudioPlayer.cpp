@@ -122,10 +122,10 @@ Mix_Chunk* AudioPlayer::chunk(Effects::value_type& effect) {
     return state.chunk;
 }
 
-void AudioPlayer::playEffect(const std::string& name) {
+void AudioPlayer::playEffect(std::string_view name) {
     auto found = effects_.find(name);
     if (found == effects_.end()) {
-        found = effects_.emplace(name, Effect{}).first;
+        found = effects_.emplace(std::string(name), Effect{}).first;
     }
     // Full: the newest takes the oldest's slot.
     record_[(recordStart_ + recordCount_) % kRecordLimit] = &found->first;

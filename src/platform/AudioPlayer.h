@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct Mix_Chunk;
@@ -29,7 +30,7 @@ public:
     AudioPlayer(const AudioPlayer&) = delete;
     AudioPlayer& operator=(const AudioPlayer&) = delete;
 
-    void playEffect(const std::string& name);
+    void playEffect(std::string_view name);
     void setEffectsVolume(float volume);
     float getEffectsVolume() const { return volume_; }
     // What the device is called ("dummy" when silent, "" without an audio system).

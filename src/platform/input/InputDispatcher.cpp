@@ -278,7 +278,14 @@ void InputDispatcher::endTouch(int id, Vec2 location, bool cancelled) {
                                   [&](const Touch& t) { return t.id == id; }),
                    touches_.end());
     // Claims end even while input is disabled, so no listener waits for an end that never comes.
+    // The list borrows the room of the one kept from last time (a handler that ends another
+    // touch meanwhile gets one of its own).
     std::vector<TouchListener*> claimers;
+    claimers.swap(claimers_);
+    auto keepRoom = [&] {
+        claimers.clear();
+        claimers_.swap(claimers);
+    };
     for (EventListener* each : listeners_) {
         if (each->kind() != EventListener::Kind::Touch) {
             continue;
@@ -294,6 +301,7 @@ void InputDispatcher::endTouch(int id, Vec2 location, bool cancelled) {
         }
     }
     if (!enabled_) {
+        keepRoom();
         return;
     }
     deliver<TouchListener>(EventListener::Kind::Touch, [&](TouchListener* listener) {
@@ -305,6 +313,7 @@ void InputDispatcher::endTouch(int id, Vec2 location, bool cancelled) {
         }
         return false;
     });
+    keepRoom();
 }
 
 void InputDispatcher::keyReleased(KeyCode key) {

@@ -99,6 +99,7 @@ private:
     std::deque<std::vector<EventListener*>>
         scratch_;                          // by depth of dispatch; a deque keeps them put
     std::vector<EventListener*> dropping_; // compact's list, kept for its capacity
+    std::vector<TouchListener*> claimers_; // endTouch's list, kept for its capacity
     int dispatching_ = 0;
     bool enabled_ = true;
     InputObserver* observer_ = nullptr;
