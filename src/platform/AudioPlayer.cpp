@@ -1,6 +1,6 @@
 #include "platform/AudioPlayer.h"
 
-#include "platform/AlsaMessages.h"
+#include "platform/AlsaLibrary.h"
 #include "platform/Assets.h"
 #include "platform/Log.h"
 
@@ -34,6 +34,35 @@ bool startSubsystem(const char* driver) {
     SDL_ResetHint(SDL_HINT_AUDIODRIVER);
     return started;
 }
+
+// Starts the driver SDL would choose, as SDL chooses it: the first of its drivers, in its order,
+// that starts (the silent and the file-writing ones only when named), or the one the
+// environment names. Except that ALSA, when its device does not open (no sound card), is not
+// started: it would open nothing, as SDL would find, and then take 100 ms to shut down. failure
+// says why none started.
+bool startDeviceDriver(std::string& failure) {
+    const char* named = SDL_getenv("SDL_AUDIODRIVER");
+    if (named != nullptr && *named != '\0') {
+        return startSubsystem(nullptr);
+    }
+    for (int i = 0; i < SDL_GetNumAudioDrivers(); ++i) {
+        const std::string driver = SDL_GetAudioDriver(i);
+        if (driver == "dummy" || driver == "disk") {
+            continue;
+        }
+        if (driver == "alsa" && !alsa::playbackDeviceOpens()) {
+            failure = "ALSA: cannot open its playback device";
+            return false;
+        }
+        if (startSubsystem(driver.c_str())) {
+            return true;
+        }
+    }
+    if (failure.empty()) {
+        failure = "no audio driver starts";
+    }
+    return false;
+}
 } // namespace
 
 AudioPlayer::AudioPlayer() : record_(kRecordLimit, nullptr) {}
@@ -56,10 +85,10 @@ void AudioPlayer::openDevice(bool silent) {
     bool opened = false;
     std::string failure;
     if (!silent) {
-        routeAlsaMessagesToLog();
-        started = startSubsystem(nullptr);
+        alsa::routeMessagesToLog();
+        started = startDeviceDriver(failure);
         opened = started && openMixer(false);
-        if (!opened) {
+        if (started && !opened) {
             failure = SDL_GetError();
         }
     }

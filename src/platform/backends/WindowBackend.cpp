@@ -8,6 +8,7 @@
 #include "platform/Renderer.h"
 #include "platform/View.h"
 #include "platform/backends/DesktopControls.h"
+#include "platform/backends/FrameTimeLog.h"
 #include "platform/backends/Letterbox.h"
 
 #include <SDL.h>
@@ -49,6 +50,7 @@ std::unique_ptr<WindowBackend> WindowBackend::open(const std::string& title, con
     int height = static_cast<int>(options.design.height) * scale;
 
     auto backend = std::unique_ptr<WindowBackend>(new WindowBackend());
+    backend->frameTimes_ = std::make_unique<FrameTimeLog>(SDL_GetPerformanceCounter());
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.fullscreen) {
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -198,6 +200,7 @@ int WindowBackend::run(Application& app) {
         engine.draw(*renderer_);
         // With vsync, presenting waits for the display and so paces the loop.
         SDL_RenderPresent(sdlRenderer_);
+        frameTimes_->presented(SDL_GetPerformanceCounter());
         if (!shown) {
             shown = true;
             Log::debug("window", "first frame shown");

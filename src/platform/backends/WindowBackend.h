@@ -13,6 +13,7 @@ namespace engine {
 
 class Application;
 class DesktopControls;
+class FrameTimeLog;
 class Renderer;
 
 // The desktop window: shows the visible area scaled by a whole number that fits the screen
@@ -53,6 +54,7 @@ private:
     SDL_Renderer* sdlRenderer_ = nullptr;
     std::unique_ptr<Renderer> renderer_;
     std::unique_ptr<DesktopControls> controls_;
+    std::unique_ptr<FrameTimeLog> frameTimes_;
 };
 
 } // namespace engine
