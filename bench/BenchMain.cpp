@@ -136,7 +136,7 @@ int main(int argc, char** argv) {
     if (options.windowStartup) {
         std::cerr << "start-up in a window: " << COOPDASH_STARTUP_SCRIPT << "\n";
         StartupFigures::measureWindow(COOPDASH_STARTUP_SCRIPT, *options.windowStartup,
-                                      options.startupRuns, table);
+                                      options.startupRuns, options.hitchRuns(), table);
     }
     table.append(memory);
     table.append(allocations);

@@ -8,6 +8,7 @@ namespace bench::goals {
 inline const Goal kSimulatedFrame{Goal::Kind::RatioAtMost, 2.0, "≤ 2 × floor"};
 inline const Goal kDrawnFrame{Goal::Kind::RatioAtMost, 1.2, "≤ 1.2 × floor"};
 inline const Goal kStartup{Goal::Kind::RatioAtMost, 1.3, "≤ 1.3 × floor"};
+inline const Goal kNoHitch{Goal::Kind::AtMost, 25.0, "≤ 25 ms"};
 inline const Goal kPeakResident{Goal::Kind::AtMost, 60.0, "≤ 60 MB"};
 // "No growth": under 0.1 MB over the hour, the allocator's own slack.
 inline const Goal kResidentGrowth{Goal::Kind::AtMost, 0.1, "no growth (< 0.1 MB)"};

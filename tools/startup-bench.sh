@@ -1,12 +1,17 @@
 #!/bin/sh
 # Start-up time to the first frame on the screen: the game against a bare SDL program that opens
 # the same window and loads the same pictures (tools/bare_window.cpp), on a virtual display.
-# Measured twice: with an audio device that opens (SDL's silent driver) and with one that fails
-# (no sound card). Prints the median of RUNS starts of each, in milliseconds, and the ratio.
-#   tools/startup-bench.sh BUILD_DIR [RUNS]     (make bench-startup builds and runs it)
+# Measured with an audio device that opens (SDL's silent driver), one that fails, and SDL's own
+# choice (without a sound card, ALSA finds no device). Prints the median of RUNS starts of each,
+# in milliseconds, and the ratio. Then the hitch: the game's longest frame interval in the two
+# seconds after its first frame, for each audio set-up, over HITCH_RUNS starts.
+#   tools/startup-bench.sh BUILD_DIR [RUNS [HITCH_RUNS]]   (make bench-startup runs it)
+# SDL_RENDER_DRIVER=software measures the software renderer; by default both programs take
+# the accelerated one where there is one, as a player's window does.
 set -eu
 build="$1"
 runs="${2:-15}"
+hitch_runs="${3:-5}"
 here="$(cd "$(dirname "$0")" && pwd)"
 assets="$here/../assets"
 for program in "$build/coopdash" "$build/bare_window"; do
@@ -50,18 +55,20 @@ median() { # of the numbers in file $1, in milliseconds
 
 # Nothing on the display yet pays for what the first client of a server pays.
 first_frame "$build/bare_window" "$assets" 2 >/dev/null
-export SDL_RENDER_DRIVER="${SDL_RENDER_DRIVER:-software}"
 settings="$work/settings.json"
-echo "start-up to the first frame, median of $runs (ms), renderer $SDL_RENDER_DRIVER:"
+echo "start-up to the first frame, median of $runs (ms), renderer ${SDL_RENDER_DRIVER:-SDL's choice}:"
 # dummy: a device that opens. failing: a driver that cannot open on any machine ("disk" writing
 # into a folder that does not exist). default: SDL's own choice on this machine (without a sound
 # card, ALSA finds no device).
-for audio in dummy failing default; do
+audio_setup() {
 	unset SDL_AUDIODRIVER SDL_DISKAUDIOFILE
-	case "$audio" in
+	case "$1" in
 	dummy) export SDL_AUDIODRIVER=dummy ;;
 	failing) export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/nonexistent/audio ;;
 	esac
+}
+for audio in dummy failing default; do
+	audio_setup "$audio"
 	: >"$work/bare.times"
 	: >"$work/game.times"
 	# Alternating, so that a machine busy with something else slows both alike.
@@ -72,4 +79,28 @@ for audio in dummy failing default; do
 	bare="$(median "$work/bare.times")"
 	game="$(median "$work/game.times")"
 	echo "  audio $audio: game $game, bare $bare, ratio $(awk -v g="$game" -v b="$bare" 'BEGIN { printf "%.2f", g / b }')"
+done
+
+# The longest interval between two frames in the two seconds after the first, in milliseconds:
+# the game runs for 2.5 s writing its frame times (COOPDASH_FRAME_TIMES), then is stopped.
+longest_interval() {
+	COOPDASH_FRAME_TIMES="$work/frames" "$build/coopdash" --scale 2 --settings "$settings" \
+		>/dev/null 2>&1 &
+	pid=$!
+	sleep 2.5
+	kill "$pid" 2>/dev/null || true
+	wait "$pid" 2>/dev/null || true
+	awk 'NR > 1 { t += $1; if (t <= 2000 && $1 > m) m = $1 } END { printf "%.1f\n", m }' \
+		"$work/frames"
+}
+
+echo "longest frame interval in the 2 s after the first frame, $hitch_runs starts (ms):"
+for audio in dummy failing default; do
+	audio_setup "$audio"
+	: >"$work/hitch.times"
+	for _ in $(seq "$hitch_runs"); do
+		longest_interval >>"$work/hitch.times"
+	done
+	echo "  hitch audio $audio: median $(sort -n "$work/hitch.times" |
+		awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'), worst $(sort -n "$work/hitch.times" | tail -1)"
 done
