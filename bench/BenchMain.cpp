@@ -9,6 +9,7 @@
 #include "DriverSpeed.h"
 #include "FigureTable.h"
 #include "GameSession.h"
+#include "InstructionCounts.h"
 #include "LevelRun.h"
 #include "MemoryFigures.h"
 #include "SimulatedFrames.h"
@@ -58,6 +59,13 @@ nlohmann::json machine(const BenchOptions& options) {
     };
 }
 
+// This program, to run again under valgrind.
+std::string selfPath(const char* argv0) {
+    std::error_code error;
+    std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::string(argv0) : self.string();
+}
+
 bool writeJson(const std::string& path, const nlohmann::json& results) {
     std::error_code ignored;
     std::filesystem::path folder = std::filesystem::path(path).parent_path();
@@ -102,6 +110,11 @@ int main(int argc, char** argv) {
         std::cerr << program << ": cannot start SDL: " << SDL_GetError() << "\n";
         return 1;
     }
+    if (options.count) {
+        int status = InstructionCounts::countOne(*options.count, options.countFrames);
+        SDL_Quit();
+        return status;
+    }
 
     // First, while nothing else has used memory: the peak is the process's.
     std::cerr << "memory: playing level 9 for " << options.hourFrames() / 3600
@@ -138,6 +151,8 @@ int main(int argc, char** argv) {
         StartupFigures::measureWindow(COOPDASH_STARTUP_SCRIPT, *options.windowStartup,
                                       options.startupRuns, options.hitchRuns(), table);
     }
+    std::cerr << "instructions, counted by callgrind\n";
+    InstructionCounts::measure(selfPath(argv[0]), runs, options.quick, table, problems);
     table.append(memory);
     table.append(allocations);
     std::cerr << "driver speed\n";

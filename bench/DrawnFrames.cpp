@@ -44,16 +44,19 @@ std::vector<std::uint32_t> pixels() {
     return all;
 }
 
-// The engine's next frame as a list of SDL calls.
-floors::DrawList recordFrame(GameSession& session) {
+} // namespace
+
+std::span<const DrawnFrames::Shot> DrawnFrames::shots() {
+    return kShots;
+}
+
+floors::DrawList DrawnFrames::recordFrame(GameSession& session) {
     floors::DrawList list;
     recordDrawing(&list);
     session.draw();
     recordDrawing(nullptr);
     return list;
 }
-
-} // namespace
 
 DrawnFrames::DrawnFrames(const std::vector<LevelRun>& runs, Timing timing) : runs_(runs) {
     for (const Shot& shot : kShots) {
@@ -79,7 +82,10 @@ DrawnFrames::DrawnFrames(const std::vector<LevelRun>& runs, Timing timing) : run
 }
 
 void DrawnFrames::prepare(GameSession& session, const Shot& shot) const {
-    const LevelRun& run = runs_.at(static_cast<std::size_t>(shot.level - 1));
+    prepare(session, runs_.at(static_cast<std::size_t>(shot.level - 1)), shot);
+}
+
+void DrawnFrames::prepare(GameSession& session, const LevelRun& run, const Shot& shot) {
     LevelReplay replay(session, run);
     for (long frame = 0; frame < kPlayFrames && !replay.done(); ++frame) {
         replay.frame();

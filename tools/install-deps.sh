@@ -9,7 +9,8 @@
 #   tools/install-deps.sh web     what the browser build needs (emscripten; dpkg-dev unpacks the
 #                                 source packages that tools/web/build.sh builds for the web)
 #   tools/install-deps.sh web-test  the above, plus Chromium for its test
-#   tools/install-deps.sh bench   the build set, plus Google Benchmark and the virtual display
+#   tools/install-deps.sh bench   the build set, plus Google Benchmark, valgrind (instruction
+#                                 counts) and the virtual display
 #                                 that make bench needs (the test set has Google Benchmark too:
 #                                 the test build runs a short pass of the benchmarks)
 #   tools/install-deps.sh fuzz    the build set, plus clang and its libFuzzer for make fuzz
@@ -30,7 +31,7 @@ test) wanted="$build_pkgs $test_pkgs $bench_pkgs" ;;
 art) wanted="$art_pkgs" ;;
 web) wanted="$web_pkgs" ;;
 web-test) wanted="$web_pkgs $web_test_pkgs" ;;
-bench) wanted="$build_pkgs $bench_pkgs xvfb xauth xdotool" ;;
+bench) wanted="$build_pkgs $bench_pkgs valgrind xvfb xauth xdotool" ;;
 fuzz) wanted="$build_pkgs $fuzz_pkgs" ;;
 *)
 	echo "usage: $0 [build|test|art|web|web-test|bench|fuzz]" >&2
