@@ -4,6 +4,7 @@
 #include "FigureTable.h"
 #include "GameSession.h"
 #include "Goals.h"
+#include "Sanitized.h"
 #include "floors/ChipmunkFloor.h"
 #include "platform/Engine.h"
 #include "platform/Renderer.h"
@@ -123,17 +124,23 @@ std::string outcomeOf(const GameSession& session) {
 
 } // namespace
 
-bool InstructionCounts::available() {
-    return std::system("valgrind --version >/dev/null 2>&1") == 0;
+std::string InstructionCounts::unavailable() {
+    if (BENCH_SANITIZED) {
+        return "a sanitizer build does not run under valgrind";
+    }
+    if (std::system("valgrind --version >/dev/null 2>&1") != 0) {
+        return "valgrind is not installed (tools/install-deps.sh bench)";
+    }
+    return "";
 }
 
 void InstructionCounts::measure(const std::string& program, const std::vector<LevelRun>& runs,
                                 bool quick, FigureTable& table,
                                 std::vector<std::string>& problems) {
-    if (!available()) {
+    if (std::string why = unavailable(); !why.empty()) {
         Figure figure;
         figure.name = "instructions per simulated and drawn frame";
-        figure.note = "not counted: valgrind is not installed (tools/install-deps.sh bench)";
+        figure.note = "not counted: " + why;
         table.add(figure);
         return;
     }

@@ -16,8 +16,8 @@ class FigureTable;
 // and says where it ended, so that the count is of the recorded game.
 class InstructionCounts {
 public:
-    // Whether valgrind is there to count with.
-    static bool available();
+    // Why instructions cannot be counted here, or empty when they can.
+    static std::string unavailable();
     // Counts what the runs (levels 1 to 9, in order) did, levels by level, drawn frames by
     // their shots; what went wrong goes to problems. program: this bench's path.
     static void measure(const std::string& program, const std::vector<LevelRun>& runs, bool quick,
