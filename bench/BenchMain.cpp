@@ -66,6 +66,11 @@ std::string selfPath(const char* argv0) {
     return error ? std::string(argv0) : self.string();
 }
 
+// The game built with the bench: bench/coopdash-bench sits in the build folder's bench/.
+std::string gamePath(const std::string& self) {
+    return (std::filesystem::path(self).parent_path().parent_path() / "coopdash").string();
+}
+
 bool writeJson(const std::string& path, const nlohmann::json& results) {
     std::error_code ignored;
     std::filesystem::path folder = std::filesystem::path(path).parent_path();
@@ -156,7 +161,8 @@ int main(int argc, char** argv) {
     table.append(memory);
     table.append(allocations);
     std::cerr << "driver speed\n";
-    measureDriverSpeed(runs.back(), options.driverRepeats(), table, problems);
+    measureDriverSpeed(gamePath(selfPath(argv[0])), runs, options.driverMinutes(),
+                       options.driverRepeats(), table, problems);
 
     nlohmann::json report = {
         {"machine", machine(options)}, {"figures", table.toJson()}, {"problems", problems}};

@@ -27,6 +27,7 @@ struct BenchOptions {
     double minTime() const { return quick ? 0.01 : 0.5; }
     int repetitions() const { return quick ? 1 : 5; }
     int driverRepeats() const { return quick ? 1 : 5; }
+    long driverMinutes() const { return quick ? 1 : 10; }
     int hitchRuns() const { return quick ? 1 : 5; }
 };
 

@@ -96,9 +96,10 @@ Verdict Figure::verdict() const {
     case Goal::Kind::None:
         return Verdict::None;
     case Goal::Kind::RatioAtMost:
+    case Goal::Kind::RatioAtLeast:
         if (auto r = ratio()) {
             Spread range = ratioSpread().value_or(Spread{*r, *r});
-            return judged(range.low, range.high, goal.limit, false);
+            return judged(range.low, range.high, goal.limit, goal.kind == Goal::Kind::RatioAtLeast);
         }
         return Verdict::None;
     case Goal::Kind::AtMost:

@@ -10,7 +10,7 @@ namespace bench {
 
 // What a figure is read against.
 struct Goal {
-    enum class Kind { None, RatioAtMost, AtMost, AtLeast };
+    enum class Kind { None, RatioAtMost, RatioAtLeast, AtMost, AtLeast };
     Kind kind = Kind::None;
     double limit = 0;
     std::string text; // as the table shows it: "≤ 2 × floor"

@@ -22,10 +22,11 @@ namespace bench {
 
 using engine::Engine;
 
-GameSession::GameSession() {
+GameSession::GameSession(int scale) {
     engine::Assets::setRoot(COOPDASH_SOURCE_ASSETS);
     engine::Clock::setFixed(kClock);
-    backend_ = std::make_unique<engine::HeadlessBackend>(engine::Size{kScreenWidth, kScreenHeight});
+    backend_ = std::make_unique<engine::HeadlessBackend>(engine::Size{
+        static_cast<float>(kScreenWidth * scale), static_cast<float>(kScreenHeight * scale)});
     Engine::instance().setSettings(engine::SettingsStore::inMemory());
     coopdash::nativeStart(nullptr, nullptr);
     engine::Application::shared()->launch();

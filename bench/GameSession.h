@@ -18,7 +18,9 @@ namespace bench {
 // draws alike every time. One session at a time (the engine is one per process).
 class GameSession {
 public:
-    GameSession();
+    // scale: device pixels a point, as a window at that scale draws (the screen is the phone's
+    // design size times it).
+    explicit GameSession(int scale = 1);
     ~GameSession();
     GameSession(const GameSession&) = delete;
     GameSession& operator=(const GameSession&) = delete;

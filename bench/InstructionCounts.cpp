@@ -157,6 +157,11 @@ void InstructionCounts::measure(const std::string& program, const std::vector<Le
             counts.emplace_back().what = "drawn " + std::to_string(shot) + " " + side;
         }
     }
+    // The busiest shot drawn for a window at scale 2, against itself at one pixel a point.
+    constexpr std::size_t kScaledShot = 2;
+    if (shots > kScaledShot) {
+        counts.emplace_back().what = "drawn " + std::to_string(kScaledShot) + " ours 2";
+    }
     const long frames = runs.front().frames;
     const std::string folder = std::filesystem::temp_directory_path().string();
     for (std::size_t first = 0; first < counts.size(); first += kParallel) {
@@ -190,6 +195,14 @@ void InstructionCounts::measure(const std::string& program, const std::vector<Le
         figure.addNote(std::to_string(kDrawsCounted) + " draws each");
         table.add(figure);
     }
+    if (shots > kScaledShot) {
+        Figure figure =
+            pairFigure(std::string("drawn frame, ") + DrawnFrames::shots()[kScaledShot].name +
+                           ", scale 2 (544 × 960), instructions",
+                       counts.back(), counts[2 * levels + 2 * kScaledShot], goals::kDrawnAtScale2);
+        figure.addNote("software renderer; the floor column is the same frame at 272 × 480");
+        table.add(figure);
+    }
     for (const Count& count : counts) {
         if (!count.ok) {
             problems.push_back("instruction count of " + count.what + " failed" +
@@ -203,7 +216,11 @@ int InstructionCounts::countOne(const std::string& what, long frames) {
     std::string kind;
     std::size_t index = 0;
     std::string side;
+    int scale = 1;
     words >> kind >> index >> side;
+    if (!(words >> scale) || scale < 1 || scale > 4) {
+        scale = 1; // not given: one pixel a point
+    }
     bool ours = side == "ours";
     if (kind == "simulated" && index >= 1 && index <= 9) {
         GameSession session;
@@ -231,7 +248,7 @@ int InstructionCounts::countOne(const std::string& what, long frames) {
     }
     if (kind == "drawn" && index < DrawnFrames::shots().size()) {
         const DrawnFrames::Shot& shot = DrawnFrames::shots()[index];
-        GameSession session;
+        GameSession session(scale);
         LevelRun run = recordLevelRun(session, shot.level, frames);
         DrawnFrames::prepare(session, run, shot);
         floors::DrawList list = DrawnFrames::recordFrame(session);
