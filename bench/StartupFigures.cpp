@@ -29,11 +29,12 @@ std::unique_ptr<GameSession> startGame() {
 
 // The lines the start-up script prints, one per audio set-up:
 //   "  audio dummy: game 123.4, bare 98.7, ratio 1.25"
-//   "  hitch audio dummy: median 21.3, worst 24.0"
+//   "  hitch audio dummy: median 21.3, worst 24.0, bare 18.2"
 struct WindowLine {
     std::string audio;
     double game; // the hitch's: the median
     double bare; // the hitch's: the worst
+    double bareHitch = 0;
 };
 
 struct WindowLines {
@@ -50,14 +51,16 @@ WindowLines runWindowScript(const std::string& command, std::string& output) {
     }
     char buffer[512];
     static const std::regex startup(R"(^  audio (\S+): game ([0-9.]+), bare ([0-9.]+))");
-    static const std::regex hitch(R"(^  hitch audio (\S+): median ([0-9.]+), worst ([0-9.]+))");
+    static const std::regex hitch(
+        R"(^  hitch audio (\S+): median ([0-9.]+), worst ([0-9.]+), bare ([0-9.]+))");
     while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) {
         output += buffer;
         std::cmatch found;
         for (auto [pattern, into] :
              {std::pair{&startup, &lines.startups}, std::pair{&hitch, &lines.hitches}}) {
             if (std::regex_search(buffer, found, *pattern)) {
-                into->push_back({found[1], std::stod(found[2]), std::stod(found[3])});
+                into->push_back({found[1], std::stod(found[2]), std::stod(found[3]),
+                                 found.size() > 4 && found[4].matched ? std::stod(found[4]) : 0});
             }
         }
     }
@@ -150,9 +153,12 @@ void StartupFigures::measureWindow(const std::string& script, const std::string&
         figure.unit = "ms";
         figure.goal = goals::kNoHitch;
         figure.ours = line.game;
+        figure.floor = line.bareHitch;
         std::ostringstream note;
-        note << "median of " << hitchRuns << " starts, the worst " << std::fixed
-             << std::setprecision(1) << line.bare << " ms; at scale 2";
+        note
+            << "median of " << hitchRuns << " starts, the worst " << std::fixed
+            << std::setprecision(1) << line.bare
+            << " ms; at scale 2; the floor: the bare SDL program drawing its pictures, paced alike";
         figure.note = note.str();
         table.add(figure);
     }

@@ -81,26 +81,30 @@ for audio in dummy failing default; do
 	echo "  audio $audio: game $game, bare $bare, ratio $(awk -v g="$game" -v b="$bare" 'BEGIN { printf "%.2f", g / b }')"
 done
 
-# The longest interval between two frames in the two seconds after the first, in milliseconds:
-# the game runs for 2.5 s writing its frame times (COOPDASH_FRAME_TIMES), then is stopped.
+# The longest interval between two frames in the two seconds after the first, in milliseconds,
+# of "$@" run with COOPDASH_FRAME_TIMES: the game runs 2.5 s writing its frame times and is then
+# stopped; the bare program draws its pictures for 2.5 s the same way and stops by itself.
 longest_interval() {
-	COOPDASH_FRAME_TIMES="$work/frames" "$build/coopdash" --scale 2 --settings "$settings" \
-		>/dev/null 2>&1 &
+	rm -f "$work/frames"
+	COOPDASH_FRAME_TIMES="$work/frames" "$@" >/dev/null 2>&1 &
 	pid=$!
-	sleep 2.5
+	sleep 2.7
 	kill "$pid" 2>/dev/null || true
 	wait "$pid" 2>/dev/null || true
 	awk 'NR > 1 { t += $1; if (t <= 2000 && $1 > m) m = $1 } END { printf "%.1f\n", m }' \
 		"$work/frames"
 }
 
+median_of() { sort -n "$1" | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+
 echo "longest frame interval in the 2 s after the first frame, $hitch_runs starts (ms):"
 for audio in dummy failing default; do
 	audio_setup "$audio"
 	: >"$work/hitch.times"
+	: >"$work/bare-hitch.times"
 	for _ in $(seq "$hitch_runs"); do
-		longest_interval >>"$work/hitch.times"
+		longest_interval "$build/bare_window" "$assets" 2 >>"$work/bare-hitch.times"
+		longest_interval "$build/coopdash" --scale 2 --settings "$settings" >>"$work/hitch.times"
 	done
-	echo "  hitch audio $audio: median $(sort -n "$work/hitch.times" |
-		awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'), worst $(sort -n "$work/hitch.times" | tail -1)"
+	echo "  hitch audio $audio: median $(median_of "$work/hitch.times"), worst $(sort -n "$work/hitch.times" | tail -1), bare $(median_of "$work/bare-hitch.times")"
 done
