@@ -162,7 +162,8 @@ void DrawnFrames::report(const BenchmarkResults& results, FigureTable& table) co
                 std::to_string(scale) + " (" + std::to_string(width) + " × " +
                 std::to_string(height) + ")",
             BenchmarkResults::kMicroseconds, scale == 2 ? goals::kDrawnAtScale2 : Goal{});
-        figure.addNote("software renderer; the floor column is the same frame at 272 × 480, and " +
+        figure.addNote("software renderer, pictures stretched linearly as in the window; the floor "
+                       "column is the same frame at 272 × 480, and " +
                        std::to_string(scale * scale) + " × is what the pixels alone would cost");
         table.add(figure);
     }

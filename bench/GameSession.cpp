@@ -23,6 +23,8 @@ namespace bench {
 using engine::Engine;
 
 GameSession::GameSession(int scale) {
+    // Scaled up, the pictures are stretched linearly, as the window stretches them.
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, scale > 1 ? "linear" : "nearest");
     engine::Assets::setRoot(COOPDASH_SOURCE_ASSETS);
     engine::Clock::setFixed(kClock);
     backend_ = std::make_unique<engine::HeadlessBackend>(engine::Size{
@@ -36,6 +38,7 @@ GameSession::~GameSession() {
     backend_.reset();
     engine::ReleasePool::instance().drain();
     engine::Clock::setFixed(std::nullopt);
+    SDL_ResetHint(SDL_HINT_RENDER_SCALE_QUALITY);
 }
 
 void GameSession::start(int level) {

@@ -19,7 +19,7 @@ namespace bench {
 class GameSession {
 public:
     // scale: device pixels a point, as a window at that scale draws (the screen is the phone's
-    // design size times it).
+    // design size times it, the pictures stretched linearly as the window stretches them).
     explicit GameSession(int scale = 1);
     ~GameSession();
     GameSession(const GameSession&) = delete;

@@ -200,7 +200,8 @@ void InstructionCounts::measure(const std::string& program, const std::vector<Le
             pairFigure(std::string("drawn frame, ") + DrawnFrames::shots()[kScaledShot].name +
                            ", scale 2 (544 × 960), instructions",
                        counts.back(), counts[2 * levels + 2 * kScaledShot], goals::kDrawnAtScale2);
-        figure.addNote("software renderer; the floor column is the same frame at 272 × 480");
+        figure.addNote("software renderer, pictures stretched linearly as in the window; the floor "
+                       "column is the same frame at 272 × 480");
         table.add(figure);
     }
     for (const Count& count : counts) {
