@@ -49,9 +49,9 @@ first_frame() {
 	echo $(((shown - begin) / 1000))
 }
 
-median() { # of the numbers in file $1, in milliseconds
-	sort -n "$1" | awk '{ v[NR] = $1 } END { printf "%.1f", v[int((NR + 1) / 2)] / 1000 }'
-}
+# The middle one of the numbers in file $1; median: of microseconds, in milliseconds.
+middle() { sort -n "$1" | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+median() { awk -v us="$(middle "$1")" 'BEGIN { printf "%.1f", us / 1000 }'; }
 
 # Nothing on the display yet pays for what the first client of a server pays.
 first_frame "$build/bare_window" "$assets" 2 >/dev/null
@@ -67,15 +67,20 @@ audio_setup() {
 	failing) export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/nonexistent/audio ;;
 	esac
 }
-for audio in dummy failing default; do
-	audio_setup "$audio"
+# Runs MEASURE ($1: first_frame or longest_interval) on the bare program and on the game in
+# turns, $2 times each, into $work/bare.times and $work/game.times. Alternating, so that a
+# machine busy with something else slows both alike.
+alternate() {
 	: >"$work/bare.times"
 	: >"$work/game.times"
-	# Alternating, so that a machine busy with something else slows both alike.
-	for _ in $(seq "$runs"); do
-		first_frame "$build/bare_window" "$assets" 2 >>"$work/bare.times"
-		first_frame "$build/coopdash" --verbose --scale 2 --settings "$settings" >>"$work/game.times"
+	for _ in $(seq "$2"); do
+		"$1" "$build/bare_window" "$assets" 2 >>"$work/bare.times"
+		"$1" "$build/coopdash" --verbose --scale 2 --settings "$settings" >>"$work/game.times"
 	done
+}
+for audio in dummy failing default; do
+	audio_setup "$audio"
+	alternate first_frame "$runs"
 	bare="$(median "$work/bare.times")"
 	game="$(median "$work/game.times")"
 	echo "  audio $audio: game $game, bare $bare, ratio $(awk -v g="$game" -v b="$bare" 'BEGIN { printf "%.2f", g / b }')"
@@ -95,16 +100,9 @@ longest_interval() {
 		"$work/frames"
 }
 
-median_of() { sort -n "$1" | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
-
 echo "longest frame interval in the 2 s after the first frame, $hitch_runs starts (ms):"
 for audio in dummy failing default; do
 	audio_setup "$audio"
-	: >"$work/hitch.times"
-	: >"$work/bare-hitch.times"
-	for _ in $(seq "$hitch_runs"); do
-		longest_interval "$build/bare_window" "$assets" 2 >>"$work/bare-hitch.times"
-		longest_interval "$build/coopdash" --scale 2 --settings "$settings" >>"$work/hitch.times"
-	done
-	echo "  hitch audio $audio: median $(median_of "$work/hitch.times"), worst $(sort -n "$work/hitch.times" | tail -1), bare $(median_of "$work/bare-hitch.times")"
+	alternate longest_interval "$hitch_runs"
+	echo "  hitch audio $audio: median $(middle "$work/game.times"), worst $(sort -n "$work/game.times" | tail -1), bare $(middle "$work/bare.times")"
 done
