@@ -1,18 +1,12 @@
 #include "AllocationCounter.h"
 
+#include "Sanitized.h"
+
 #include <atomic>
 #include <cstddef>
 #include <cstdlib>
 #include <new>
 #include <pthread.h>
-
-#if defined(__SANITIZE_ADDRESS__)
-#define BENCH_SANITIZED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define BENCH_SANITIZED 1
-#endif
-#endif
 
 namespace bench {
 
@@ -42,7 +36,7 @@ long AllocationCounter::stop() {
 
 } // namespace bench
 
-#ifdef BENCH_SANITIZED
+#if BENCH_SANITIZED
 
 extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*onMalloc)(const volatile void*,
                                                                           std::size_t),

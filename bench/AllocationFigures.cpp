@@ -91,6 +91,7 @@ void measureAllocations(const std::vector<LevelRun>& runs, FigureTable& table) {
     long quietAllocating = 0;
     long quietMost = 0;      // beyond what Chipmunk itself allocates in that step
     long chipmunkFrames = 0; // quiet frames in which Chipmunk itself allocates
+    long chipmunkAll = 0;    // what the bare floor allocates over all the frames
     std::string firstQuiet;
     ActorStates before;
     ActorStates after;
@@ -108,6 +109,9 @@ void measureAllocations(const std::vector<LevelRun>& runs, FigureTable& table) {
     for (const LevelRun& run : runs) {
         std::set<long> taps = tapFrames(run);
         std::vector<long> chipmunk = floorAllocations(run);
+        for (long count : chipmunk) {
+            chipmunkAll += count;
+        }
         LevelReplay replay(session, run);
         audio.takeRecord();
         while (!replay.done()) {
@@ -140,9 +144,15 @@ void measureAllocations(const std::vector<LevelRun>& runs, FigureTable& table) {
     Figure steady;
     steady.name = "heap allocations per frame, steady play (mean)";
     steady.unit = "";
-    steady.ours = frames > 0 ? static_cast<double>(allocations) / static_cast<double>(frames) : 0;
-    steady.floor = 0;
-    steady.note = std::to_string(frames) + " frames of levels 1 to 9; counted by " +
+    auto perFrame = [frames](long count) {
+        return frames > 0 ? static_cast<double>(count) / static_cast<double>(frames) : 0.0;
+    };
+    steady.ours = perFrame(allocations);
+    steady.floor = perFrame(chipmunkAll);
+    steady.goal = goals::kAllocationsInPlay;
+    steady.note = std::to_string(allocations) + " in " + std::to_string(frames) +
+                  " frames of levels 1 to 9, where nodes are made (spawns, eggs, captions); the "
+                  "floor is bare Chipmunk's own in the same steps; counted by " +
                   AllocationCounter::method();
     table.add(steady);
 

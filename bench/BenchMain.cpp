@@ -9,6 +9,7 @@
 #include "DriverSpeed.h"
 #include "FigureTable.h"
 #include "GameSession.h"
+#include "InstructionCounts.h"
 #include "LevelRun.h"
 #include "MemoryFigures.h"
 #include "RecordingCost.h"
@@ -59,6 +60,18 @@ nlohmann::json machine(const BenchOptions& options) {
     };
 }
 
+// This program, to run again under valgrind.
+std::string selfPath(const char* argv0) {
+    std::error_code error;
+    std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::string(argv0) : self.string();
+}
+
+// The game built with the bench: bench/coopdash-bench sits in the build folder's bench/.
+std::string gamePath(const std::string& self) {
+    return (std::filesystem::path(self).parent_path().parent_path() / "coopdash").string();
+}
+
 bool writeJson(const std::string& path, const nlohmann::json& results) {
     std::error_code ignored;
     std::filesystem::path folder = std::filesystem::path(path).parent_path();
@@ -103,6 +116,11 @@ int main(int argc, char** argv) {
         std::cerr << program << ": cannot start SDL: " << SDL_GetError() << "\n";
         return 1;
     }
+    if (options.count) {
+        int status = InstructionCounts::countOne(*options.count, options.countFrames);
+        SDL_Quit();
+        return status;
+    }
 
     // First, while nothing else has used memory: the peak is the process's.
     std::cerr << "memory: playing level 9 for " << options.hourFrames() / 3600
@@ -130,6 +148,7 @@ int main(int argc, char** argv) {
     results.SetErrorStream(&std::cerr);
     benchmark::RunSpecifiedBenchmarks(&results);
     benchmark::Shutdown();
+    simulated.checkPasses(problems);
 
     FigureTable table;
     simulated.report(results, table);
@@ -139,12 +158,15 @@ int main(int argc, char** argv) {
     if (options.windowStartup) {
         std::cerr << "start-up in a window: " << COOPDASH_STARTUP_SCRIPT << "\n";
         StartupFigures::measureWindow(COOPDASH_STARTUP_SCRIPT, *options.windowStartup,
-                                      options.startupRuns, table);
+                                      options.startupRuns, options.hitchRuns(), table);
     }
+    std::cerr << "instructions, counted by callgrind\n";
+    InstructionCounts::measure(selfPath(argv[0]), runs, options.quick, table, problems);
     table.append(memory);
     table.append(allocations);
     std::cerr << "driver speed\n";
-    measureDriverSpeed(runs.back(), options.driverRepeats(), table, problems);
+    measureDriverSpeed(gamePath(selfPath(argv[0])), runs, options.driverMinutes(),
+                       options.driverRepeats(), table, problems);
 
     nlohmann::json report = {
         {"machine", machine(options)}, {"figures", table.toJson()}, {"problems", problems}};

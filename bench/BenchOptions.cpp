@@ -31,6 +31,24 @@ bool BenchOptions::parse(const std::vector<std::string>& arguments, BenchOptions
                 return false;
             }
             options.windowStartup = *folder;
+        } else if (word == "--count") {
+            const std::string* what = value("what to count");
+            if (what == nullptr) {
+                return false;
+            }
+            options.count = *what;
+        } else if (word == "--count-frames") {
+            const std::string* count = value("a number of frames");
+            if (count == nullptr) {
+                return false;
+            }
+            auto [end, problem] =
+                std::from_chars(count->data(), count->data() + count->size(), options.countFrames);
+            if (problem != std::errc() || end != count->data() + count->size() ||
+                options.countFrames < 1) {
+                error = "--count-frames takes a whole number above 0, not \"" + *count + "\"";
+                return false;
+            }
         } else if (word == "--startup-runs") {
             const std::string* count = value("a number of runs");
             if (count == nullptr) {
@@ -64,7 +82,9 @@ std::string BenchOptions::usage(const std::string& program) {
            "  --json PATH            also write every figure to PATH\n"
            "  --window-startup DIR   time the window's start-up under Xvfb with the coopdash\n"
            "                         and bare_window programs built in DIR\n"
-           "  --startup-runs N       starts of each program for that (default 15)\n";
+           "  --startup-runs N       starts of each program for that (default 15)\n"
+           "Instructions are counted by running this program under valgrind, with\n"
+           "--count WHAT --count-frames N (not for use by hand).\n";
 }
 
 } // namespace bench

@@ -13,6 +13,9 @@ struct BenchOptions {
     std::optional<std::string> json;          // --json PATH
     std::optional<std::string> windowStartup; // --window-startup BUILD_DIR
     int startupRuns = 15;                     // --startup-runs N
+    // The child that an instruction count runs under callgrind: --count WHAT --count-frames N.
+    std::optional<std::string> count;
+    long countFrames = 0;
 
     static bool parse(const std::vector<std::string>& arguments, BenchOptions& options,
                       std::string& error);
@@ -24,6 +27,8 @@ struct BenchOptions {
     double minTime() const { return quick ? 0.01 : 0.5; }
     int repetitions() const { return quick ? 1 : 5; }
     int driverRepeats() const { return quick ? 1 : 5; }
+    long driverMinutes() const { return quick ? 1 : 10; }
+    int hitchRuns() const { return quick ? 1 : 5; }
 };
 
 } // namespace bench

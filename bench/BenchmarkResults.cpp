@@ -1,5 +1,7 @@
 #include "BenchmarkResults.h"
 
+#include <algorithm>
+
 namespace bench {
 
 void BenchmarkResults::ReportRuns(const std::vector<Run>& runs) {
@@ -7,11 +9,15 @@ void BenchmarkResults::ReportRuns(const std::vector<Run>& runs) {
         // The name as registered, without the settings Google Benchmark appends to it.
         const std::string& name = run.run_name.function_name;
         bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+        double seconds =
+            run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
         if (run.error_occurred) {
             errors_[name] = run.error_message;
         } else if (median || (run.run_type == Run::RT_Iteration && run.repetitions <= 1)) {
-            seconds_[name] =
-                run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+            seconds_[name] = seconds;
+        }
+        if (!run.error_occurred && run.run_type == Run::RT_Iteration && run.repetitions > 1) {
+            repetitions_[name].push_back(seconds);
         }
     }
     ConsoleReporter::ReportRuns(runs);
@@ -20,6 +26,15 @@ void BenchmarkResults::ReportRuns(const std::vector<Run>& runs) {
 std::optional<double> BenchmarkResults::seconds(const std::string& name) const {
     auto found = seconds_.find(name);
     return found != seconds_.end() ? std::optional<double>(found->second) : std::nullopt;
+}
+
+std::optional<Spread> BenchmarkResults::spread(const std::string& name) const {
+    auto found = repetitions_.find(name);
+    if (found == repetitions_.end() || found->second.size() < 2) {
+        return std::nullopt;
+    }
+    auto [least, most] = std::minmax_element(found->second.begin(), found->second.end());
+    return Spread{*least, *most};
 }
 
 std::string BenchmarkResults::error(const std::string& name) const {
@@ -33,13 +48,21 @@ Figure BenchmarkResults::pairFigure(const std::string& name, std::string title, 
     figure.name = std::move(title);
     figure.unit = unit.name;
     figure.goal = goal;
-    for (auto [side, value] :
-         {std::pair{"ours", &figure.ours}, std::pair{"floor", &figure.floor}}) {
-        std::string which = name + "/" + side;
+    struct Side {
+        const char* name;
+        std::optional<double>* value;
+        std::optional<Spread>* spread;
+    };
+    for (Side side : {Side{"ours", &figure.ours, &figure.oursSpread},
+                      Side{"floor", &figure.floor, &figure.floorSpread}}) {
+        std::string which = name + "/" + side.name;
         if (auto time = seconds(which)) {
-            *value = *time * unit.perSecond;
+            *side.value = *time * unit.perSecond;
+            if (auto range = spread(which)) {
+                *side.spread = Spread{range->low * unit.perSecond, range->high * unit.perSecond};
+            }
         } else if (std::string why = error(which); !why.empty()) {
-            figure.note = std::string(side) + " failed: " + why;
+            figure.note = std::string(side.name) + " failed: " + why;
         }
     }
     return figure;
@@ -53,7 +76,9 @@ void registerPair(const std::string& name, std::function<void(benchmark::State&)
                               ->UseRealTime()
                               ->Unit(benchmark::kMicrosecond);
         if (timing.repetitions > 1) {
-            benchmark->Repetitions(timing.repetitions)->ReportAggregatesOnly(true);
+            // Each repetition is reported, not only their aggregates: the spread is read from
+            // them.
+            benchmark->Repetitions(timing.repetitions);
         }
     };
     add("/ours", std::move(ours));

@@ -7,17 +7,21 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace bench {
 
 // Google Benchmark's console report, kept as well: the time per iteration of each benchmark,
-// by name: the median of its repetitions where it was repeated.
+// by name: the median of its repetitions where it was repeated, and their range.
 class BenchmarkResults : public benchmark::ConsoleReporter {
 public:
     BenchmarkResults() : ConsoleReporter(OO_Tabular) {}
     void ReportRuns(const std::vector<Run>& runs) override;
     // Seconds per iteration, or empty when it did not run or failed.
     std::optional<double> seconds(const std::string& name) const;
+    // The least and the most of its repetitions, in seconds per iteration; empty when it ran
+    // once.
+    std::optional<Spread> spread(const std::string& name) const;
     // Why the benchmark failed, or empty.
     std::string error(const std::string& name) const;
 
@@ -33,6 +37,7 @@ public:
                       const Goal& goal) const;
 
 private:
+    std::map<std::string, std::vector<double>> repetitions_;
     std::map<std::string, double> seconds_;
     std::map<std::string, std::string> errors_;
 };

@@ -25,6 +25,15 @@ constexpr DrawnFrames::Shot kShots[] = {
 };
 // Ten seconds of play: the weather has filled the sky.
 constexpr long kPlayFrames = 600;
+// The busiest shot again at the window's scales, each against the same shot at one pixel a
+// point: what drawing for a window of that size costs.
+constexpr std::size_t kScaledShot = 2;
+constexpr int kScales[] = {2, 3};
+
+std::string scaledName(int scale) {
+    return "drawn frame/" + std::string(kShots[kScaledShot].name) + " at scale " +
+           std::to_string(scale);
+}
 
 std::string nameOf(const DrawnFrames::Shot& shot) {
     return std::string("drawn frame/") + shot.name;
@@ -44,16 +53,19 @@ std::vector<std::uint32_t> pixels() {
     return all;
 }
 
-// The engine's next frame as a list of SDL calls.
-floors::DrawList recordFrame(GameSession& session) {
+} // namespace
+
+std::span<const DrawnFrames::Shot> DrawnFrames::shots() {
+    return kShots;
+}
+
+floors::DrawList DrawnFrames::recordFrame(GameSession& session) {
     floors::DrawList list;
     recordDrawing(&list);
     session.draw();
     recordDrawing(nullptr);
     return list;
 }
-
-} // namespace
 
 DrawnFrames::DrawnFrames(const std::vector<LevelRun>& runs, Timing timing) : runs_(runs) {
     for (const Shot& shot : kShots) {
@@ -76,10 +88,25 @@ DrawnFrames::DrawnFrames(const std::vector<LevelRun>& runs, Timing timing) : run
         };
         registerPair(nameOf(shot), ours, floor, timing);
     }
+    for (int scale : kScales) {
+        auto drawAt = [this](int pixelsAPoint) {
+            return [this, pixelsAPoint](benchmark::State& state) {
+                GameSession session(pixelsAPoint);
+                prepare(session, kShots[kScaledShot]);
+                for (auto _ : state) {
+                    session.draw();
+                }
+            };
+        };
+        registerPair(scaledName(scale), drawAt(scale), drawAt(1), timing);
+    }
 }
 
 void DrawnFrames::prepare(GameSession& session, const Shot& shot) const {
-    const LevelRun& run = runs_.at(static_cast<std::size_t>(shot.level - 1));
+    prepare(session, runs_.at(static_cast<std::size_t>(shot.level - 1)), shot);
+}
+
+void DrawnFrames::prepare(GameSession& session, const LevelRun& run, const Shot& shot) {
     LevelReplay replay(session, run);
     for (long frame = 0; frame < kPlayFrames && !replay.done(); ++frame) {
         replay.frame();
@@ -124,6 +151,20 @@ void DrawnFrames::report(const BenchmarkResults& results, FigureTable& table) co
                            std::to_string(GameSession::kScreenWidth) + " × " +
                            std::to_string(GameSession::kScreenHeight) + " pixels");
         }
+        table.add(figure);
+    }
+    for (int scale : kScales) {
+        const int width = GameSession::kScreenWidth * scale;
+        const int height = GameSession::kScreenHeight * scale;
+        Figure figure = results.pairFigure(
+            scaledName(scale),
+            std::string("drawn frame, ") + kShots[kScaledShot].name + ", scale " +
+                std::to_string(scale) + " (" + std::to_string(width) + " × " +
+                std::to_string(height) + ")",
+            BenchmarkResults::kMicroseconds, scale == 2 ? goals::kDrawnAtScale2 : Goal{});
+        figure.addNote("software renderer, pictures stretched linearly as in the window; the floor "
+                       "column is the same frame at 272 × 480, and " +
+                       std::to_string(scale * scale) + " × is what the pixels alone would cost");
         table.add(figure);
     }
 }

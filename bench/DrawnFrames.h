@@ -2,7 +2,9 @@
 
 #include "BenchmarkResults.h"
 #include "LevelRun.h"
+#include "floors/DrawList.h"
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -27,9 +29,13 @@ public:
         int level;
         bool paused; // with the pause scene over the level
     };
+    static std::span<const Shot> shots();
+    // Brings session to the moment the shot shows: run (the shot's level) played for a while.
+    static void prepare(GameSession& session, const LevelRun& run, const Shot& shot);
+    // The engine's next frame as a list of SDL calls.
+    static floors::DrawList recordFrame(GameSession& session);
 
 private:
-    // Brings session to the moment the shot shows: the level's run played for a while.
     void prepare(GameSession& session, const Shot& shot) const;
     const std::vector<LevelRun>& runs_;
     std::vector<std::size_t> calls_; // by shot: the SDL calls of its frame

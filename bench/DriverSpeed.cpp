@@ -4,13 +4,20 @@
 #include "GameSession.h"
 #include "Goals.h"
 #include "driver/ScenarioDriver.h"
+#include "floors/ChipmunkFloor.h"
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <nlohmann/json.hpp>
+#include <spawn.h>
 #include <sstream>
+#include <sys/wait.h>
 #include <unistd.h>
+
+extern char** environ;
 
 namespace bench {
 
@@ -20,6 +27,7 @@ namespace {
 // fade: as the level scenarios under tests/ open a level.
 constexpr long kMenuFrames = 120;
 constexpr double kFramesPerSecond = 60;
+using Clock = std::chrono::steady_clock;
 
 // Where a level's key sits on the level select of the 272 x 480 screen: three rows of three
 // around the centre, 80 points apart across and 100 down, level 1 at the top left.
@@ -44,6 +52,10 @@ std::string scriptFor(const LevelRun& run, const std::string& everySecond) {
     return script.str();
 }
 
+double simulatedSeconds(const LevelRun& run) {
+    return static_cast<double>(kMenuFrames + run.frames) / kFramesPerSecond;
+}
+
 // Whether the one dump at the end shows the game scene on top: the menus led to the level.
 bool endsInLevel(const std::string& dumped) {
     nlohmann::json state = nlohmann::json::parse(dumped, nullptr, false);
@@ -51,70 +63,184 @@ bool endsInLevel(const std::string& dumped) {
            !state["scenes"].empty() && state["scenes"].back() == "GameScene";
 }
 
-// Wall seconds for the best of repeats runs of script, or a negative number when it failed.
-double bestRun(const std::string& script, int repeats) {
-    double best = -1;
-    for (int i = 0; i < repeats; ++i) {
-        std::istringstream lines(script);
-        std::ostringstream dumped;
-        auto began = std::chrono::steady_clock::now();
-        int status = 0;
-        {
-            // The screenshots go to the temporary folder.
-            coopdash::ScenarioDriver driver(
-                dumped, std::cerr, std::nullopt,
-                std::vector{std::filesystem::temp_directory_path().string()});
-            status = driver.run(lines, "bench");
-        }
-        std::chrono::duration<double> took = std::chrono::steady_clock::now() - began;
-        if (status != 0 || !endsInLevel(dumped.str())) {
-            return -1;
-        }
-        if (best < 0 || took.count() < best) {
-            best = took.count();
+// Wall seconds of one run, or a negative number when it failed.
+double inProcess(const std::string& script) {
+    std::istringstream lines(script);
+    std::ostringstream dumped;
+    auto began = Clock::now();
+    int status = 0;
+    {
+        // The screenshots go to the temporary folder.
+        coopdash::ScenarioDriver driver(
+            dumped, std::cerr, std::nullopt,
+            std::vector{std::filesystem::temp_directory_path().string()});
+        status = driver.run(lines, "bench");
+    }
+    std::chrono::duration<double> took = Clock::now() - began;
+    return status == 0 && endsInLevel(dumped.str()) ? took.count() : -1;
+}
+
+// Wall seconds of `game --headless --script path`, from its start to its end, or a negative
+// number when it failed.
+double wholeProcess(const std::string& game, const std::string& path) {
+    int output[2];
+    if (::pipe(output) != 0) {
+        return -1;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, output[0]);
+    std::string headless = "--headless";
+    std::string scriptFlag = "--script";
+    std::vector<char*> argv = {const_cast<char*>(game.c_str()), headless.data(), scriptFlag.data(),
+                               const_cast<char*>(path.c_str()), nullptr};
+    pid_t child = 0;
+    auto began = Clock::now();
+    int spawned = posix_spawn(&child, game.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(output[1]);
+    std::string dumped;
+    char buffer[4096];
+    for (ssize_t got = 0; spawned == 0 && (got = ::read(output[0], buffer, sizeof buffer)) > 0;) {
+        dumped.append(buffer, static_cast<std::size_t>(got));
+    }
+    ::close(output[0]);
+    int status = 1;
+    if (spawned == 0) {
+        ::waitpid(child, &status, 0);
+    }
+    std::chrono::duration<double> took = Clock::now() - began;
+    bool ok = spawned == 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0 && endsInLevel(dumped);
+    return ok ? took.count() : -1;
+}
+
+// The physics of run replayed bare, all its steps: wall seconds.
+double floorRun(const LevelRun& run) {
+    floors::ChipmunkFloor space(run.physics);
+    auto began = Clock::now();
+    for (std::size_t step = 0; step < space.stepCount(); ++step) {
+        space.step(step);
+    }
+    std::chrono::duration<double> took = Clock::now() - began;
+    return took.count();
+}
+
+// Speeds (simulated seconds per wall second) of repeated runs: their median and range.
+struct Speeds {
+    std::vector<double> all;
+    bool failed = false;
+    void add(double simulated, double wall) {
+        if (wall <= 0) {
+            failed = true;
+        } else {
+            all.push_back(simulated / wall);
         }
     }
-    return best;
+    std::optional<double> median() const {
+        if (failed || all.empty()) {
+            return std::nullopt;
+        }
+        std::vector<double> sorted = all;
+        std::sort(sorted.begin(), sorted.end());
+        return sorted[sorted.size() / 2];
+    }
+    std::optional<Spread> spread() const {
+        if (failed || all.size() < 2) {
+            return std::nullopt;
+        }
+        auto [low, high] = std::minmax_element(all.begin(), all.end());
+        return Spread{*low, *high};
+    }
+};
+
+std::string runsNote(int repeats, double simulated, const char* how) {
+    return "median of " + std::to_string(repeats) + " runs of " +
+           std::to_string(static_cast<long>(simulated)) + " simulated seconds, " + how;
+}
+
+void wholeProcessFigures(const std::string& game, const LevelRun& run, int repeats,
+                         FigureTable& table, std::vector<std::string>& problems) {
+    const std::string level = "level " + std::to_string(run.level);
+    std::filesystem::path path =
+        std::filesystem::temp_directory_path() /
+        ("coopdash-bench-" + std::to_string(::getpid()) + "-" + level.substr(6) + ".scenario");
+    std::ofstream(path) << scriptFor(run, "");
+    const double simulated = simulatedSeconds(run);
+    // The floor plays the level's steps only: it is judged on the same seconds of play.
+    const double played = static_cast<double>(run.frames) / kFramesPerSecond;
+    Speeds ours;
+    Speeds floor;
+    for (int i = 0; i < repeats; ++i) {
+        ours.add(simulated, wholeProcess(game, path.string()));
+        floor.add(played, floorRun(run));
+    }
+    std::error_code ignored;
+    std::filesystem::remove(path, ignored);
+
+    Figure speed;
+    speed.name = "driver speed, " + level + ", whole process";
+    speed.unit = "× real time";
+    speed.ours = ours.median();
+    speed.oursSpread = ours.spread();
+    speed.goal = goals::kDriverSpeed;
+    speed.note = runsNote(repeats, simulated, "launch and menus included");
+    Figure against = speed;
+    against.name = "driver speed, " + level + ", whole process, against its physics floor";
+    against.floor = floor.median();
+    against.floorSpread = floor.spread();
+    against.goal = goals::kDriverAgainstFloor;
+    against.note = "the floor: the bare Chipmunk replay of the same level's steps, in this process";
+    if (ours.failed) {
+        speed.note = against.note = "the driver failed on the script";
+        problems.push_back(speed.name + ": the driver refused the script, or it did not reach "
+                                        "the level");
+    }
+    table.add(speed);
+    table.add(against);
 }
 
 } // namespace
 
-void measureDriverSpeed(const LevelRun& run, int repeats, FigureTable& table,
-                        std::vector<std::string>& problems) {
-    double simulated = static_cast<double>(kMenuFrames + run.frames) / kFramesPerSecond;
+void measureDriverSpeed(const std::string& game, const std::vector<LevelRun>& runs, long minutes,
+                        int repeats, FigureTable& table, std::vector<std::string>& problems) {
+    for (int level : {9, 1}) {
+        if (!std::filesystem::exists(game)) {
+            Figure figure;
+            figure.name = "driver speed, level " + std::to_string(level) + ", whole process";
+            figure.note = "not measured: no " + game + " (make bench builds it)";
+            table.add(figure);
+            continue;
+        }
+        GameSession session;
+        LevelRun run = recordLevelRun(session, level, minutes * 60 * 60);
+        wholeProcessFigures(game, run, repeats, table, problems);
+    }
+
+    const LevelRun& minute = runs.back();
     std::filesystem::path shot = std::filesystem::temp_directory_path() /
                                  ("coopdash-bench-" + std::to_string(::getpid()) + ".png");
-    struct Variant {
-        const char* name;
-        std::string everySecond;
-        bool judged;
-    };
-    for (const Variant& variant :
-         {Variant{"without screenshots", "", true},
-          Variant{"with a screenshot a second", "screenshot " + shot.string(), false}}) {
-        double wall = bestRun(scriptFor(run, variant.everySecond), repeats);
-        Figure figure;
-        figure.name =
-            std::string("driver speed, level ") + std::to_string(run.level) + ", " + variant.name;
-        figure.unit = "× real time";
-        if (variant.judged) {
-            figure.goal = goals::kDriverSpeed;
-        }
-        if (wall > 0) {
-            figure.ours = simulated / wall;
-        }
-        figure.note = wall > 0 ? "best of " + std::to_string(repeats) + " runs of " +
-                                     std::to_string(static_cast<long>(simulated)) +
-                                     " simulated seconds, launch included"
-                               : std::string("the script failed");
-        if (wall <= 0) {
-            problems.push_back(figure.name + ": the driver refused the script, or it did not "
-                                             "reach the level");
-        }
-        table.add(figure);
+    std::string script = scriptFor(minute, "screenshot " + shot.string());
+    Speeds speeds;
+    for (int i = 0; i < repeats; ++i) {
+        speeds.add(simulatedSeconds(minute), inProcess(script));
     }
     std::error_code ignored;
     std::filesystem::remove(shot, ignored);
+    Figure figure;
+    figure.name =
+        "driver speed, level " + std::to_string(minute.level) + ", with a screenshot a second";
+    figure.unit = "× real time";
+    figure.ours = speeds.median();
+    figure.oursSpread = speeds.spread();
+    figure.goal = goals::kDriverWithScreenshots;
+    figure.note = runsNote(repeats, simulatedSeconds(minute), "in this process, launch included");
+    if (speeds.failed) {
+        figure.note = "the script failed";
+        problems.push_back(figure.name + ": the driver refused the script, or it did not reach "
+                                         "the level");
+    }
+    table.add(figure);
 }
 
 } // namespace bench

@@ -10,10 +10,14 @@ namespace bench {
 class FigureTable;
 
 // How fast the scenario driver plays: simulated seconds per wall second for a script that
-// launches the game, opens the run's level through the menus and plays the run's input,
-// without screenshots and with one a second. Each figure is the best of repeats runs; a script
-// the driver refuses is one of the problems.
-void measureDriverSpeed(const LevelRun& run, int repeats, FigureTable& table,
-                        std::vector<std::string>& problems);
+// launches the game, opens a level through the menus and plays the bot's input. For levels 9
+// and 1, minutes simulated minutes as a whole process (`coopdash --headless --script FILE`,
+// game, the program found beside the bench's folder), against the level's physics floor: the
+// bare Chipmunk replay of the same minutes, in this process. Then in this process, the 9th
+// of runs (one recorded minute) with a screenshot a second. Each figure is the median of
+// repeats interleaved runs, with their range; a script the driver refuses is one of the
+// problems.
+void measureDriverSpeed(const std::string& game, const std::vector<LevelRun>& runs, long minutes,
+                        int repeats, FigureTable& table, std::vector<std::string>& problems);
 
 } // namespace bench

@@ -29,6 +29,44 @@ nlohmann::json orNull(std::optional<double> value) {
     return value ? nlohmann::json(*value) : nlohmann::json(nullptr);
 }
 
+nlohmann::json orNull(std::optional<Spread> spread) {
+    return spread ? nlohmann::json::array({spread->low, spread->high}) : nlohmann::json(nullptr);
+}
+
+// A figure with its spread: "1.04 µs ± 3 %".
+std::string shown(std::optional<double> value, std::optional<Spread> spread,
+                  const std::string& unit) {
+    std::string text = shown(value, unit);
+    if (value && spread) {
+        std::ostringstream plusMinus;
+        plusMinus << std::fixed << std::setprecision(0) << 100 * spread->relativeTo(*value);
+        text += " ± " + plusMinus.str() + " %";
+    }
+    return text;
+}
+
+// Judges value, lying between low and high, against an upper limit (a lower one when atLeast).
+Verdict judged(double low, double high, double limit, bool atLeast) {
+    if (atLeast) {
+        return low >= limit ? Verdict::Met : high < limit ? Verdict::NotMet : Verdict::Unclear;
+    }
+    return high <= limit ? Verdict::Met : low > limit ? Verdict::NotMet : Verdict::Unclear;
+}
+
+const char* verdictText(Verdict verdict) {
+    switch (verdict) {
+    case Verdict::Met:
+        return "yes";
+    case Verdict::NotMet:
+        return "**no**";
+    case Verdict::Unclear:
+        return "unclear";
+    case Verdict::None:
+        break;
+    }
+    return "-";
+}
+
 } // namespace
 
 std::optional<double> Figure::ratio() const {
@@ -38,55 +76,81 @@ std::optional<double> Figure::ratio() const {
     return *ours / *floor;
 }
 
-std::optional<bool> Figure::met() const {
-    switch (goal.kind) {
-    case Goal::Kind::None:
-        return std::nullopt;
-    case Goal::Kind::RatioAtMost:
-        if (auto r = ratio()) {
-            return *r <= goal.limit;
-        }
-        return std::nullopt;
-    case Goal::Kind::AtMost:
-        if (ours) {
-            return *ours <= goal.limit;
-        }
-        return std::nullopt;
-    case Goal::Kind::AtLeast:
-        if (ours) {
-            return *ours >= goal.limit;
-        }
+std::optional<Spread> Figure::ratioSpread() const {
+    if (!ratio()) {
         return std::nullopt;
     }
-    return std::nullopt;
+    Spread mine = oursSpread.value_or(Spread{*ours, *ours});
+    Spread theirs = floorSpread.value_or(Spread{*floor, *floor});
+    if (!oursSpread && !floorSpread) {
+        return std::nullopt;
+    }
+    if (theirs.low <= 0) {
+        return std::nullopt;
+    }
+    return Spread{mine.low / theirs.high, mine.high / theirs.low};
+}
+
+Verdict Figure::verdict() const {
+    switch (goal.kind) {
+    case Goal::Kind::None:
+        return Verdict::None;
+    case Goal::Kind::RatioAtMost:
+    case Goal::Kind::RatioAtLeast:
+        if (auto r = ratio()) {
+            Spread range = ratioSpread().value_or(Spread{*r, *r});
+            return judged(range.low, range.high, goal.limit, goal.kind == Goal::Kind::RatioAtLeast);
+        }
+        return Verdict::None;
+    case Goal::Kind::AtMost:
+    case Goal::Kind::AtLeast:
+        if (ours) {
+            Spread range = oursSpread.value_or(Spread{*ours, *ours});
+            return judged(range.low, range.high, goal.limit, goal.kind == Goal::Kind::AtLeast);
+        }
+        return Verdict::None;
+    }
+    return Verdict::None;
 }
 
 void FigureTable::print(std::ostream& out) const {
     out << "| figure | ours | floor | ratio | goal | met | note |\n"
         << "|---|---:|---:|---:|---|---|---|\n";
     for (const Figure& figure : figures_) {
-        std::optional<bool> met = figure.met();
         std::optional<double> ratio = figure.ratio();
-        out << "| " << figure.name << " | " << shown(figure.ours, figure.unit) << " | "
-            << shown(figure.floor, figure.unit) << " | "
-            << (ratio ? shown(ratio) + " ×" : std::string("-")) << " | "
-            << (figure.goal.text.empty() ? "-" : figure.goal.text) << " | "
-            << (met ? (*met ? "yes" : "**no**") : "-") << " | " << figure.note << " |\n";
+        std::optional<Spread> ratioSpread = figure.ratioSpread();
+        std::string ratioText = "-";
+        if (ratio) {
+            ratioText = shown(ratio) + " ×";
+            if (ratioSpread) {
+                ratioText += " (" + shown(ratioSpread->low) + "-" + shown(ratioSpread->high) + ")";
+            }
+        }
+        out << "| " << figure.name << " | " << shown(figure.ours, figure.oursSpread, figure.unit)
+            << " | " << shown(figure.floor, figure.floorSpread, figure.unit) << " | " << ratioText
+            << " | " << (figure.goal.text.empty() ? "-" : figure.goal.text) << " | "
+            << verdictText(figure.verdict()) << " | " << figure.note << " |\n";
     }
 }
 
 nlohmann::json FigureTable::toJson() const {
     nlohmann::json rows = nlohmann::json::array();
     for (const Figure& figure : figures_) {
-        std::optional<bool> met = figure.met();
+        Verdict verdict = figure.verdict();
         rows.push_back({{"figure", figure.name},
                         {"unit", figure.unit},
                         {"ours", orNull(figure.ours)},
                         {"floor", orNull(figure.floor)},
                         {"ratio", orNull(figure.ratio())},
+                        {"oursRange", orNull(figure.oursSpread)},
+                        {"floorRange", orNull(figure.floorSpread)},
+                        {"ratioRange", orNull(figure.ratioSpread())},
                         {"goal", figure.goal.text.empty() ? nlohmann::json(nullptr)
                                                           : nlohmann::json(figure.goal.text)},
-                        {"met", met ? nlohmann::json(*met) : nlohmann::json(nullptr)},
+                        {"met", verdict == Verdict::Met      ? nlohmann::json(true)
+                                : verdict == Verdict::NotMet ? nlohmann::json(false)
+                                                             : nlohmann::json(nullptr)},
+                        {"verdict", verdictText(verdict)},
                         {"note", figure.note}});
     }
     return rows;

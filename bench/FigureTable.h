@@ -10,10 +10,27 @@ namespace bench {
 
 // What a figure is read against.
 struct Goal {
-    enum class Kind { None, RatioAtMost, AtMost, AtLeast };
+    enum class Kind { None, RatioAtMost, RatioAtLeast, AtMost, AtLeast };
     Kind kind = Kind::None;
     double limit = 0;
     std::string text; // as the table shows it: "≤ 2 × floor"
+};
+
+// Where a measured figure lies, from the repetitions it was measured in: the median, the least
+// and the most.
+struct Spread {
+    double low = 0;
+    double high = 0;
+    // Half the range, as a fraction of the median: 0.03 is "± 3 %".
+    double relativeTo(double median) const { return median > 0 ? (high - low) / 2 / median : 0; }
+};
+
+// What a goal comes to once the spread is taken into account.
+enum class Verdict {
+    None,    // no goal, or nothing to judge it by
+    Met,     // met all across the spread
+    NotMet,  // missed all across the spread
+    Unclear, // the spread straddles the goal: this run cannot tell
 };
 
 // One row of the results: our figure, the floor's for the same work where there is one.
@@ -22,14 +39,19 @@ struct Figure {
     std::string unit; // "µs", "ms", "MB", "allocations", "× real time"
     std::optional<double> ours;
     std::optional<double> floor;
+    // Of figures measured several times over: ours and the floor's range (empty: exact, or
+    // measured once).
+    std::optional<Spread> oursSpread;
+    std::optional<Spread> floorSpread;
     Goal goal;
     std::string note; // why a figure is missing, or what to know in reading it
 
     // Adds to the note, after what it says already.
     void addNote(const std::string& text) { note += note.empty() ? text : "; " + text; }
     std::optional<double> ratio() const;
-    // Whether the goal is met; empty when there is no goal or nothing to judge it by.
-    std::optional<bool> met() const;
+    // The ratio's range: our least over the floor's most, our most over the floor's least.
+    std::optional<Spread> ratioSpread() const;
+    Verdict verdict() const;
 };
 
 class FigureTable {

@@ -1,5 +1,6 @@
 #include "GameSession.h"
 
+#include "actors/Chicken.h"
 #include "app/GameApplication.h"
 #include "app/SettingsKeys.h"
 #include "level/LevelLayer.h"
@@ -21,10 +22,13 @@ namespace bench {
 
 using engine::Engine;
 
-GameSession::GameSession() {
+GameSession::GameSession(int scale) {
+    // Scaled up, the pictures are stretched linearly, as the window stretches them.
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, scale > 1 ? "linear" : "nearest");
     engine::Assets::setRoot(COOPDASH_SOURCE_ASSETS);
     engine::Clock::setFixed(kClock);
-    backend_ = std::make_unique<engine::HeadlessBackend>(engine::Size{kScreenWidth, kScreenHeight});
+    backend_ = std::make_unique<engine::HeadlessBackend>(engine::Size{
+        static_cast<float>(kScreenWidth * scale), static_cast<float>(kScreenHeight * scale)});
     Engine::instance().setSettings(engine::SettingsStore::inMemory());
     coopdash::nativeStart(nullptr, nullptr);
     engine::Application::shared()->launch();
@@ -34,6 +38,7 @@ GameSession::~GameSession() {
     backend_.reset();
     engine::ReleasePool::instance().drain();
     engine::Clock::setFixed(std::nullopt);
+    SDL_ResetHint(SDL_HINT_RENDER_SCALE_QUALITY);
 }
 
 void GameSession::start(int level) {
@@ -46,8 +51,19 @@ void GameSession::start(int level) {
         engine::ReleasePool::instance().drain();
     };
     show(engine::Scene::create());
+    freshChicken();
     engine.settings().setInt(coopdash::settings::kLevelSelect, level);
     show(coopdash::GameScene::create());
+}
+
+void GameSession::freshChicken() {
+    coopdash::Chicken* chicken = coopdash::Chicken::getInstance();
+    if (chicken == nullptr) {
+        return;
+    }
+    chicken->chickenStay();
+    chicken->stopAllActions();
+    chicken->setFlippedX(false);
 }
 
 coopdash::LevelLayer* GameSession::level() const {

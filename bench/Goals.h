@@ -7,11 +7,16 @@ namespace bench::goals {
 
 inline const Goal kSimulatedFrame{Goal::Kind::RatioAtMost, 2.0, "≤ 2 × floor"};
 inline const Goal kDrawnFrame{Goal::Kind::RatioAtMost, 1.2, "≤ 1.2 × floor"};
+inline const Goal kDrawnAtScale2{Goal::Kind::RatioAtMost, 4.5, "≤ 4.5 × the 272 × 480 frame"};
 inline const Goal kStartup{Goal::Kind::RatioAtMost, 1.3, "≤ 1.3 × floor"};
+inline const Goal kNoHitch{Goal::Kind::AtMost, 25.0, "≤ 25 ms"};
 inline const Goal kPeakResident{Goal::Kind::AtMost, 60.0, "≤ 60 MB"};
 // "No growth": under 0.1 MB over the hour, the allocator's own slack.
 inline const Goal kResidentGrowth{Goal::Kind::AtMost, 0.1, "no growth (< 0.1 MB)"};
 inline const Goal kNoAllocations{Goal::Kind::AtMost, 0.0, "0"};
-inline const Goal kDriverSpeed{Goal::Kind::AtLeast, 1000.0, "≥ 1000 × real time"};
+inline const Goal kAllocationsInPlay{Goal::Kind::AtMost, 0.05, "≤ 0.05"};
+inline const Goal kDriverSpeed{Goal::Kind::AtLeast, 5000.0, "≥ 5000 × real time"};
+inline const Goal kDriverAgainstFloor{Goal::Kind::RatioAtLeast, 0.8, "≥ 0.8 × floor"};
+inline const Goal kDriverWithScreenshots{Goal::Kind::AtLeast, 300.0, "≥ 300 × real time"};
 
 } // namespace bench::goals

@@ -7,9 +7,11 @@
 #include "LinkHooks.h"
 
 #include <cstdio>
+#include <iomanip>
 #include <memory>
 #include <optional>
 #include <regex>
+#include <sstream>
 
 namespace bench {
 
@@ -27,25 +29,39 @@ std::unique_ptr<GameSession> startGame() {
 
 // The lines the start-up script prints, one per audio set-up:
 //   "  audio dummy: game 123.4, bare 98.7, ratio 1.25"
+//   "  hitch audio dummy: median 21.3, worst 24.0, bare 18.2"
 struct WindowLine {
     std::string audio;
-    double game;
-    double bare;
+    double game; // the hitch's: the median
+    double bare; // the hitch's: the worst
+    double bareHitch = 0;
 };
 
-std::vector<WindowLine> runWindowScript(const std::string& command, std::string& output) {
-    std::vector<WindowLine> lines;
+struct WindowLines {
+    std::vector<WindowLine> startups;
+    std::vector<WindowLine> hitches;
+    bool empty() const { return startups.empty() && hitches.empty(); }
+};
+
+WindowLines runWindowScript(const std::string& command, std::string& output) {
+    WindowLines lines;
     std::FILE* pipe = ::popen(command.c_str(), "r");
     if (pipe == nullptr) {
         return lines;
     }
     char buffer[512];
-    static const std::regex line(R"(audio (\S+): game ([0-9.]+), bare ([0-9.]+))");
+    static const std::regex startup(R"(^  audio (\S+): game ([0-9.]+), bare ([0-9.]+))");
+    static const std::regex hitch(
+        R"(^  hitch audio (\S+): median ([0-9.]+), worst ([0-9.]+), bare ([0-9.]+))");
     while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) {
         output += buffer;
         std::cmatch found;
-        if (std::regex_search(buffer, found, line)) {
-            lines.push_back({found[1], std::stod(found[2]), std::stod(found[3])});
+        for (auto [pattern, into] :
+             {std::pair{&startup, &lines.startups}, std::pair{&hitch, &lines.hitches}}) {
+            if (std::regex_search(buffer, found, *pattern)) {
+                into->push_back({found[1], std::stod(found[2]), std::stod(found[3]),
+                                 found.size() > 4 && found[4].matched ? std::stod(found[4]) : 0});
+            }
         }
     }
     ::pclose(pipe);
@@ -103,10 +119,12 @@ void StartupFigures::report(const BenchmarkResults& results, FigureTable& table)
 }
 
 void StartupFigures::measureWindow(const std::string& script, const std::string& buildDir, int runs,
-                                   FigureTable& table) {
+                                   int hitchRuns, FigureTable& table) {
     std::string output;
-    std::vector<WindowLine> lines = runWindowScript(
-        "sh '" + script + "' '" + buildDir + "' " + std::to_string(runs) + " 2>&1", output);
+    WindowLines lines =
+        runWindowScript("sh '" + script + "' '" + buildDir + "' " + std::to_string(runs) + " " +
+                            std::to_string(hitchRuns) + " 2>&1",
+                        output);
     if (lines.empty()) {
         Figure figure;
         figure.name = "start-up to the first frame, window under Xvfb";
@@ -117,14 +135,31 @@ void StartupFigures::measureWindow(const std::string& script, const std::string&
         table.add(figure);
         return;
     }
-    for (const WindowLine& line : lines) {
+    for (const WindowLine& line : lines.startups) {
         Figure figure;
         figure.name = "start-up to the first frame, window under Xvfb, audio " + line.audio;
         figure.unit = "ms";
         figure.goal = goals::kStartup;
         figure.ours = line.game;
         figure.floor = line.bare;
-        figure.note = "median of " + std::to_string(runs) + " starts";
+        figure.note = "median of " + std::to_string(runs) + " starts; SDL's choice of renderer";
+        table.add(figure);
+    }
+    for (const WindowLine& line : lines.hitches) {
+        Figure figure;
+        figure.name = "longest frame interval in the 2 s after the first frame, window under "
+                      "Xvfb, audio " +
+                      line.audio;
+        figure.unit = "ms";
+        figure.goal = goals::kNoHitch;
+        figure.ours = line.game;
+        figure.floor = line.bareHitch;
+        std::ostringstream note;
+        note
+            << "median of " << hitchRuns << " starts, the worst " << std::fixed
+            << std::setprecision(1) << line.bare
+            << " ms; at scale 2; the floor: the bare SDL program drawing its pictures, paced alike";
+        figure.note = note.str();
         table.add(figure);
     }
 }

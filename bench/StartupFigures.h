@@ -21,9 +21,10 @@ public:
     explicit StartupFigures(Timing timing);
     void check(std::vector<std::string>& problems) const;
     void report(const BenchmarkResults& results, FigureTable& table) const;
-    // Runs script (tools/startup-bench.sh) on the programs in buildDir, runs starts of each.
+    // Runs script (tools/startup-bench.sh) on the programs in buildDir: runs starts of each
+    // for the start-up, hitchRuns starts of the game for the frame intervals after it.
     static void measureWindow(const std::string& script, const std::string& buildDir, int runs,
-                              FigureTable& table);
+                              int hitchRuns, FigureTable& table);
 
 private:
     floors::StartupWork work_;

@@ -15,15 +15,15 @@
 #   tools/install-deps.sh web     what the browser build needs (emscripten; dpkg-dev unpacks the
 #                                 source packages that tools/web/build.sh builds for the web)
 #   tools/install-deps.sh web-test  the above, plus Chromium for its test
-#   tools/install-deps.sh bench   the build set, plus Google Benchmark and the virtual display
-#                                 that make bench needs
+#   tools/install-deps.sh bench   the build set, plus Google Benchmark, valgrind (instruction
+#                                 counts) and the virtual display that make bench needs
 #   tools/install-deps.sh fuzz    the build set, plus GoogleTest, clang and its libFuzzer for
 #                                 make fuzz
 set -eu
 here="$(cd "$(dirname "$0")" && pwd)"
 . "$here/lib/sudo.sh"
 
-build_pkgs="cmake make g++ pkg-config libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libchipmunk-dev nlohmann-json3-dev"
+build_pkgs="cmake make g++ pkg-config libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libchipmunk-dev nlohmann-json3-dev zlib1g-dev"
 gtest_pkgs="libgtest-dev"
 test_pkgs="xvfb xauth xdotool imagemagick openbox desktop-file-utils appstream"
 art_pkgs="python3-pil python3-numpy python3-fonttools librsvg2-bin fonts-dejavu-core"
@@ -41,7 +41,7 @@ release-check) wanted="$build_pkgs $gtest_pkgs $bench_pkgs $clang_pkgs" ;;
 art) wanted="$art_pkgs" ;;
 web) wanted="$web_pkgs" ;;
 web-test) wanted="$web_pkgs $web_test_pkgs" ;;
-bench) wanted="$build_pkgs $bench_pkgs xvfb xauth xdotool" ;;
+bench) wanted="$build_pkgs $bench_pkgs valgrind xvfb xauth xdotool" ;;
 fuzz) wanted="$build_pkgs $gtest_pkgs $fuzz_pkgs" ;;
 *)
 	echo "usage: $0 [build|test|release-check|art|web|web-test|bench|fuzz]" >&2

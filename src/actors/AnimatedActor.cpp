@@ -48,14 +48,22 @@ void AnimatedActor::switchTo(ActionState state, Playback playback) {
 }
 
 void AnimatedActor::playAnimation(ActionState state, Playback playback) {
-    engine::Action* action = createAnimate(state);
-    if (action != nullptr && playback == Playback::Loop) {
-        action = engine::RepeatForever::create(action);
-    }
     stopAllActions();
-    if (action != nullptr) {
-        runAction(action);
+    if (findAnimation(state) == nullptr) {
+        return;
     }
+    auto index = static_cast<std::size_t>(state);
+    engine::RefPtr<engine::Action>& kept =
+        (playback == Playback::Loop ? playedLooping_ : playedOnce_)[index];
+    // Each actor runs its own, one at a time: one stopped can start over from its first frame.
+    if (!kept) {
+        engine::Action* action = createAnimate(state);
+        if (playback == Playback::Loop) {
+            action = engine::RepeatForever::create(action);
+        }
+        kept.reset(action);
+    }
+    runAction(kept.get());
 }
 
 void AnimatedActor::describeState(nlohmann::json& state) const {

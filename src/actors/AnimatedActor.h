@@ -2,6 +2,7 @@
 
 #include "actors/ActorConventions.h"
 #include "platform/Sprite.h"
+#include "platform/actions/Action.h"
 #include "platform/actions/FrameAnimation.h"
 
 #include <array>
@@ -54,6 +55,10 @@ private:
     ActionState state_ = NO_STATE;
     // The frame lists built so far, by state value: an animation is built from them each time.
     std::array<engine::RefPtr<engine::FrameAnimation>, 3> frameLists_;
+    // The animations played so far, by state value and playback, each started again from its
+    // first frame when its state comes back (a flap a touch), rather than made anew.
+    std::array<engine::RefPtr<engine::Action>, 3> playedOnce_;
+    std::array<engine::RefPtr<engine::Action>, 3> playedLooping_;
 };
 
 } // namespace coopdash

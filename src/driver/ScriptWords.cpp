@@ -32,20 +32,40 @@ bool takeSign(std::string_view& text) {
 
 LineRead readScriptLine(std::istream& in, std::string& line) {
     line.clear();
-    char c = 0;
+    // The stream's buffer is read directly, a byte at a time from its buffered bytes: the
+    // stream's own get() would check the stream's state around every byte.
+    std::istream::sentry ready(in, true);
+    if (!ready) {
+        return in.bad() ? LineRead::Failed : LineRead::End;
+    }
+    std::streambuf* bytes = in.rdbuf();
     bool any = false;
-    while (in.get(c)) {
-        any = true;
-        if (c == '\n') {
-            break;
+    bool tooLong = false;
+    try {
+        for (;;) {
+            int c = bytes->sbumpc();
+            if (c == std::char_traits<char>::eof()) {
+                in.setstate(any ? std::ios::eofbit : std::ios::eofbit | std::ios::failbit);
+                break;
+            }
+            any = true;
+            if (c == '\n') {
+                break;
+            }
+            if (line.size() > kMaxScriptLine) {
+                tooLong = true;
+                break;
+            }
+            line.push_back(static_cast<char>(c));
         }
-        if (line.size() > kMaxScriptLine) {
-            return LineRead::TooLong;
-        }
-        line.push_back(c);
+    } catch (...) {
+        in.setstate(std::ios::badbit);
     }
     if (in.bad()) {
         return LineRead::Failed;
+    }
+    if (tooLong) {
+        return LineRead::TooLong;
     }
     if (!any) {
         return LineRead::End;

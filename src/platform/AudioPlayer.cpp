@@ -1,5 +1,6 @@
 #include "platform/AudioPlayer.h"
 
+#include "platform/AlsaLibrary.h"
 #include "platform/Assets.h"
 #include "platform/Log.h"
 
@@ -33,7 +34,38 @@ bool startSubsystem(const char* driver) {
     SDL_ResetHint(SDL_HINT_AUDIODRIVER);
     return started;
 }
+
+// Starts the driver SDL would choose, as SDL chooses it: the first of its drivers, in its order,
+// that starts (the silent and the file-writing ones only when named), or the one the
+// environment names. Except that ALSA, when its device does not open (no sound card), is not
+// started: it would open nothing, as SDL would find, and then take 100 ms to shut down. failure
+// says why none started.
+bool startDeviceDriver(std::string& failure) {
+    const char* named = SDL_getenv("SDL_AUDIODRIVER");
+    if (named != nullptr && *named != '\0') {
+        return startSubsystem(nullptr);
+    }
+    for (int i = 0; i < SDL_GetNumAudioDrivers(); ++i) {
+        const std::string driver = SDL_GetAudioDriver(i);
+        if (driver == "dummy" || driver == "disk") {
+            continue;
+        }
+        if (driver == "alsa" && !alsa::playbackDeviceOpens()) {
+            failure = "ALSA: cannot open its playback device";
+            return false;
+        }
+        if (startSubsystem(driver.c_str())) {
+            return true;
+        }
+    }
+    if (failure.empty()) {
+        failure = "no audio driver starts";
+    }
+    return false;
+}
 } // namespace
+
+AudioPlayer::AudioPlayer() : record_(kRecordLimit, nullptr) {}
 
 std::unique_ptr<AudioPlayer> AudioPlayer::recorderOnly() {
     return std::unique_ptr<AudioPlayer>(new AudioPlayer());
@@ -53,9 +85,10 @@ void AudioPlayer::openDevice(bool silent) {
     bool opened = false;
     std::string failure;
     if (!silent) {
-        started = startSubsystem(nullptr);
+        alsa::routeMessagesToLog();
+        started = startDeviceDriver(failure);
         opened = started && openMixer(false);
-        if (!opened) {
+        if (started && !opened) {
             failure = SDL_GetError();
         }
     }
@@ -90,9 +123,9 @@ void AudioPlayer::openDevice(bool silent) {
 AudioPlayer::~AudioPlayer() {
     if (mixerOpen_) {
         Mix_HaltChannel(-1);
-        for (auto& [name, chunk] : chunks_) {
-            if (chunk != nullptr) {
-                Mix_FreeChunk(chunk);
+        for (auto& [name, effect] : effects_) {
+            if (effect.chunk != nullptr) {
+                Mix_FreeChunk(effect.chunk);
             }
         }
         Mix_CloseAudio();
@@ -102,31 +135,38 @@ AudioPlayer::~AudioPlayer() {
     }
 }
 
-Mix_Chunk* AudioPlayer::chunk(const std::string& name) {
-    auto found = chunks_.find(name);
-    if (found != chunks_.end()) {
-        return found->second;
+Mix_Chunk* AudioPlayer::chunk(Effects::value_type& effect) {
+    auto& [name, state] = effect;
+    if (state.loadTried) {
+        return state.chunk;
     }
+    state.loadTried = true;
     // SDL's default plays a WAV file that is cut short up to where it stops and says nothing;
     // strict makes it fail to load, so it is reported like a missing one.
     SDL_SetHint(SDL_HINT_WAVE_TRUNCATION, "strict");
-    Mix_Chunk* loaded = Mix_LoadWAV(Assets::resolve(name).c_str());
-    if (loaded == nullptr) {
+    state.chunk = Mix_LoadWAV(Assets::resolve(name).c_str());
+    if (state.chunk == nullptr) {
         Log::warn("cannot load sound " + name + ": " + Mix_GetError() + "; it stays silent");
     }
-    chunks_[name] = loaded;
-    return loaded;
+    return state.chunk;
 }
 
-void AudioPlayer::playEffect(const std::string& name) {
-    if (record_.size() >= kRecordLimit) {
-        record_.erase(record_.begin());
+void AudioPlayer::playEffect(std::string_view name) {
+    auto found = effects_.find(name);
+    if (found == effects_.end()) {
+        found = effects_.emplace(std::string(name), Effect{}).first;
     }
-    record_.push_back(name);
+    // Full: the newest takes the oldest's slot.
+    record_[(recordStart_ + recordCount_) % kRecordLimit] = &found->first;
+    if (recordCount_ < kRecordLimit) {
+        ++recordCount_;
+    } else {
+        recordStart_ = (recordStart_ + 1) % kRecordLimit;
+    }
     if (!mixerOpen_) {
         return;
     }
-    if (Mix_Chunk* sound = chunk(name)) {
+    if (Mix_Chunk* sound = chunk(*found)) {
         Mix_VolumeChunk(sound, static_cast<int>(std::lround(volume_ * MIX_MAX_VOLUME)));
         Mix_PlayChannel(-1, sound, 0);
     }
@@ -145,7 +185,12 @@ void AudioPlayer::setEffectsVolume(float volume) {
 
 std::vector<std::string> AudioPlayer::takeRecord() {
     std::vector<std::string> taken;
-    taken.swap(record_);
+    taken.reserve(recordCount_);
+    for (std::size_t i = 0; i < recordCount_; ++i) {
+        taken.push_back(*record_[(recordStart_ + i) % kRecordLimit]);
+    }
+    recordStart_ = 0;
+    recordCount_ = 0;
     return taken;
 }
 

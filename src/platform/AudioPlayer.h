@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct Mix_Chunk;
@@ -28,7 +30,7 @@ public:
     AudioPlayer(const AudioPlayer&) = delete;
     AudioPlayer& operator=(const AudioPlayer&) = delete;
 
-    void playEffect(const std::string& name);
+    void playEffect(std::string_view name);
     void setEffectsVolume(float volume);
     float getEffectsVolume() const { return volume_; }
     // What the device is called ("dummy" when silent, "" without an audio system).
@@ -41,15 +43,26 @@ public:
     static constexpr std::size_t kRecordLimit = 1000;
 
 private:
-    AudioPlayer() = default;
-    Mix_Chunk* chunk(const std::string& name);
+    // One for each effect name asked for so far; its address is stable for the player's life.
+    struct Effect {
+        Mix_Chunk* chunk = nullptr; // null until loaded, and for an effect that failed to load
+        bool loadTried = false;
+    };
+    using Effects = std::map<std::string, Effect, std::less<>>;
+
+    AudioPlayer();
+    Mix_Chunk* chunk(Effects::value_type& effect);
 
     bool mixerOpen_ = false;
     bool ownsSubsystem_ = false;
     std::string device_;
     float volume_ = 1.0f;
-    std::map<std::string, Mix_Chunk*> chunks_; // null for an effect that failed to load
-    std::vector<std::string> record_;
+    Effects effects_;
+    // The record: a ring of kRecordLimit slots, oldest at recordStart_, so that playing an
+    // effect costs the same however full it is and allocates nothing once its name is known.
+    std::vector<const std::string*> record_;
+    std::size_t recordStart_ = 0;
+    std::size_t recordCount_ = 0;
 };
 
 } // namespace engine

@@ -16,6 +16,9 @@ namespace engine {
 Node::~Node() {
     // A node can die without clean-up (its last owner let go); nothing may keep pointing at it.
     Engine::instance().forgetNode(this);
+    if (!children_.empty()) {
+        treeChanged();
+    }
     for (Node* child : children_) {
         child->parent_ = nullptr;
         child->release();
@@ -89,6 +92,7 @@ void Node::insertChildInOrder(Node* child) {
     auto after = std::upper_bound(children_.begin(), children_.end(), child->zOrder_,
                                   [](int z, const Node* other) { return z < other->zOrder_; });
     children_.insert(after, child);
+    treeChanged();
 }
 
 void Node::addChild(Node* child, int z, int tag) {
@@ -143,6 +147,7 @@ void Node::removeChild(Node* child, bool cleanup) {
         return;
     }
     children_.erase(std::find(children_.begin(), children_.end(), child));
+    treeChanged();
     detachChild(child, cleanup);
 }
 
@@ -168,6 +173,7 @@ void Node::removeChildByTag(int tag, bool cleanup) {
 void Node::removeAllChildren(bool cleanup) {
     std::vector<Node*> old;
     old.swap(children_);
+    treeChanged();
     for (Node* child : old) {
         detachChild(child, cleanup);
     }
@@ -262,6 +268,7 @@ template <class F> void Node::forEachChildOfNow(F&& fn) {
 
 void Node::onEnter() {
     running_ = true;
+    treeChanged();
     // A child that entered during the walk (added by a handler) is not entered again.
     forEachChildOfNow([](Node* child) {
         if (!child->running_) {
@@ -280,6 +287,7 @@ void Node::onExitTransitionDidStart() {
 
 void Node::onExit() {
     running_ = false;
+    treeChanged();
     forEachChildOfNow([](Node* child) {
         if (child->running_) {
             child->onExit();

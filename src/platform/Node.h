@@ -97,6 +97,10 @@ public:
     Node* getParent() const { return parent_; }
     // The scene this node is part of, or null.
     Scene* getScene();
+    // Changes whenever any node anywhere gains, loses or reorders a child, or enters or leaves
+    // the running scenes: what was worked out from the drawing order of running nodes holds
+    // while it stays the same.
+    static std::uint64_t treeVersion() { return treeVersion_; }
 
     // Removal with clean-up stops the node's actions, timers and listeners for good; without,
     // they are only held until the node runs again.
@@ -203,6 +207,8 @@ private:
     template <class F> void forEachChildOfNow(F&& fn);
     void joinWorld(PhysicsWorld* world);
     void leaveWorld();
+    static void treeChanged() { ++treeVersion_; }
+    static inline std::uint64_t treeVersion_ = 0;
 
     Vec2 position_;
     float scaleX_ = 1;

@@ -37,11 +37,16 @@ void ReleasePool::add(Ref* object) {
 
 void ReleasePool::drain() {
     while (!objects_.empty()) {
+        // The batch takes the pooled references and leaves the spare's room to the pool; both
+        // keep their room, so a frame's autoreleases allocate nothing once the pool has grown.
         std::vector<Ref*> batch;
+        batch.swap(spare_);
         batch.swap(objects_);
         for (Ref* object : batch) {
             object->release();
         }
+        batch.clear();
+        spare_.swap(batch);
     }
 }
 

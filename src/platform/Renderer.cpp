@@ -8,7 +8,10 @@
 
 namespace engine {
 
-Renderer::Renderer(SDL_Renderer* renderer) : renderer_(renderer) {}
+Renderer::Renderer(SDL_Renderer* renderer) : renderer_(renderer) {
+    SDL_RendererInfo info;
+    software_ = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+}
 
 Renderer::~Renderer() {
     Texture::forgetRenderer(renderer_);
@@ -72,9 +75,23 @@ void Renderer::drawTextureRegion(Texture& texture, int srcX, int srcY, int srcW,
     if ((world.scaleY < 0) != current_.bottomUp) {
         flip |= SDL_FLIP_VERTICAL;
     }
+    SDL_Rect src{srcX, srcY, srcW, srcH};
+    // A whole picture scaled by a whole number in software: its scaled copy (where it has one:
+    // see Texture::scaledOn), copied unscaled, draws the very same pixels without SDL's
+    // temporary surfaces.
+    const int whole = static_cast<int>(std::lround(current_.scale));
+    if (software_ && scaledCopies_ && whole > 1 && current_.target == nullptr &&
+        std::fabs(current_.scale - static_cast<float>(whole)) < 1e-6f && srcX == 0 && srcY == 0 &&
+        srcW == texture.pixelWidth() && srcH == texture.pixelHeight() &&
+        std::fabs(w - static_cast<float>(srcW * whole)) < 1e-3f &&
+        std::fabs(h - static_cast<float>(srcH * whole)) < 1e-3f) {
+        if (SDL_Texture* scaled = texture.scaledOn(renderer_, whole)) {
+            sdlTexture = scaled;
+            src = {0, 0, srcW * whole, srcH * whole};
+        }
+    }
     SDL_SetTextureColorMod(sdlTexture, tint.r, tint.g, tint.b);
     SDL_SetTextureAlphaMod(sdlTexture, toByte(opacity));
-    SDL_Rect src{srcX, srcY, srcW, srcH};
     SDL_FRect dst{x, y, w, h};
     SDL_RenderCopyExF(renderer_, sdlTexture, &src, &dst, 0, nullptr,
                       static_cast<SDL_RendererFlip>(flip));

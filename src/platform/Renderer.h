@@ -39,6 +39,9 @@ public:
     // A part of a texture (in texture pixels, top-left origin) over a local rectangle.
     void drawTextureRegion(Texture& texture, int srcX, int srcY, int srcW, int srcH,
                            const Transform& world, Rect local, Color3 tint, float opacity);
+    // Whether a software renderer copies whole pictures from their scaled copies (on unless
+    // switched off; the pixels are the same either way, which tests check).
+    void setScaledCopies(bool on) { scaledCopies_ = on; }
     void fillRect(Rect points, Color3 color, float alpha);
     void strokeRect(Rect points, Color3 color, float alpha);
 
@@ -62,6 +65,8 @@ private:
     SDL_FRect prepareRect(Rect points, Color3 color, float alpha);
 
     SDL_Renderer* renderer_;
+    bool software_ = false; // SDL's software renderer, which scales each copy the slow way
+    bool scaledCopies_ = true;
     Mapping current_;
     std::vector<Mapping> saved_;
 };

@@ -22,6 +22,7 @@ Texture::Texture() {
 void Texture::forgetRenderer(SDL_Renderer* renderer) {
     for (Texture* texture : liveTextures()) {
         if (texture->texture_ != nullptr && texture->owner_ == renderer) {
+            texture->dropScaled();
             SDL_DestroyTexture(texture->texture_);
             texture->texture_ = nullptr;
             texture->owner_ = nullptr;
@@ -61,6 +62,7 @@ Texture* Texture::renderTarget(SDL_Renderer* renderer, int pixelWidth, int pixel
 
 Texture::~Texture() {
     liveTextures().erase(this);
+    dropScaled();
     if (texture_ != nullptr) {
         SDL_DestroyTexture(texture_);
     }
@@ -77,6 +79,7 @@ SDL_Texture* Texture::on(SDL_Renderer* renderer) {
         return nullptr;
     }
     if (texture_ != nullptr) {
+        dropScaled();
         SDL_DestroyTexture(texture_);
     }
     texture_ = SDL_CreateTextureFromSurface(renderer, surface_);
@@ -88,6 +91,54 @@ SDL_Texture* Texture::on(SDL_Renderer* renderer) {
     }
     SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_BLEND);
     return texture_;
+}
+
+void Texture::dropScaled() {
+    if (scaled_ != nullptr) {
+        SDL_DestroyTexture(scaled_);
+        scaled_ = nullptr;
+    }
+    scaledBy_ = 0;
+    scaleFailed_ = false;
+}
+
+SDL_Texture* Texture::scaledOn(SDL_Renderer* renderer, int scale) {
+    SDL_Texture* plain = on(renderer);
+    if (plain == nullptr || surface_ == nullptr) {
+        return nullptr;
+    }
+    if (scaledBy_ == scale) {
+        return scaled_;
+    }
+    if (scaleFailed_ && scaledBy_ == -scale) {
+        return nullptr;
+    }
+    SDL_ScaleMode mode = SDL_ScaleModeNearest;
+    if (SDL_GetTextureScaleMode(plain, &mode) != 0 || mode != SDL_ScaleModeLinear) {
+        return nullptr;
+    }
+    dropScaled();
+    SDL_Surface* source = SDL_ConvertSurfaceFormat(surface_, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_Surface* large =
+        source == nullptr ? nullptr
+                          : SDL_CreateRGBSurfaceWithFormat(0, source->w * scale, source->h * scale,
+                                                           32, SDL_PIXELFORMAT_ARGB8888);
+    bool stretched =
+        large != nullptr && SDL_SoftStretchLinear(source, nullptr, large, nullptr) == 0;
+    if (stretched) {
+        scaled_ = SDL_CreateTextureFromSurface(renderer, large);
+    }
+    SDL_FreeSurface(large);
+    SDL_FreeSurface(source);
+    if (scaled_ == nullptr) {
+        scaleFailed_ = true;
+        scaledBy_ = -scale;
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(scaled_, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(scaled_, SDL_ScaleModeLinear);
+    scaledBy_ = scale;
+    return scaled_;
 }
 
 } // namespace engine

@@ -30,6 +30,10 @@ public:
     const std::string& source() const { return source_; }
     // The texture on renderer, uploaded on first use; null if that fails.
     SDL_Texture* on(SDL_Renderer* renderer);
+    // The picture scaled up by a whole number, made once (nearest or linear as the texture on
+    // renderer scales), for a software renderer to copy unscaled: SDL
+    // scales every copy through temporary surfaces. Null for a render target or on failure.
+    SDL_Texture* scaledOn(SDL_Renderer* renderer, int scale);
 
     bool init() { return true; }
     Texture();
@@ -39,9 +43,13 @@ public:
     static void forgetRenderer(SDL_Renderer* renderer);
 
 private:
+    void dropScaled();
     SDL_Surface* surface_ = nullptr;
     SDL_Texture* texture_ = nullptr;
     SDL_Renderer* owner_ = nullptr;
+    SDL_Texture* scaled_ = nullptr; // on owner_, scaledBy_ times the pixels
+    int scaledBy_ = 0;
+    bool scaleFailed_ = false;
     Size size_;
     int pixelWidth_ = 0;
     int pixelHeight_ = 0;

@@ -2,6 +2,7 @@
 #include "support/EngineFixture.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 
 namespace {
@@ -66,6 +67,24 @@ TEST_F(AudioDeviceTest, ADriverThatFailsGivesWayToTheSilentOneAndKeepsWhatWasAsk
         EXPECT_EQ(player->takeRecord(),
                   (std::vector<std::string>{"sounds/whenFly.wav", "sounds/no-such-sound.wav"}));
     }
+}
+
+// Without a sound card ALSA has its own say on standard error, line after line; the engine's
+// one warning is all that shows.
+TEST_F(AudioDeviceTest, NoSoundCardShowsOnlyTheEnginesWarning) {
+    if (std::filesystem::exists("/dev/snd")) {
+        GTEST_SKIP() << "this machine has a sound card";
+    }
+    ScopedVariable driver("SDL_AUDIODRIVER", "alsa");
+    logged().clear();
+    testing::internal::CaptureStderr();
+    {
+        auto player = engine::AudioPlayer::recorderOnly();
+        player->openDevice(false);
+    }
+    const std::string printed = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(printed.find("ALSA"), std::string::npos) << printed;
+    EXPECT_EQ(warningsContaining("no audio device"), 1);
 }
 
 TEST_F(AudioDeviceTest, TheSilentDriverIsTakenWhateverTheEnvironmentNames) {

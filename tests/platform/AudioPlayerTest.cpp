@@ -2,6 +2,7 @@
 
 #include "support/EngineFixture.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -26,18 +27,27 @@ TEST_F(AudioPlayerTest, RecordsEveryEffectAskedForAndWarnsOnceAboutAMissingOne) 
     EXPECT_EQ(warningsContaining("sounds/whenFly.wav"), 0);
 }
 
-// Hours of play without anyone reading the record keep only its latest effects.
+// Hours of play without anyone reading the record keep only its latest effects, in order, and
+// a record read after it wrapped starts again from nothing.
 TEST_F(AudioPlayerTest, TheRecordKeepsTheLatestEffectsUpToItsLimit) {
     engine::AudioPlayer& audio = eng().audio();
     const std::size_t limit = engine::AudioPlayer::kRecordLimit;
-    for (std::size_t i = 0; i < limit + 5; ++i) {
-        audio.playEffect(i < 5 ? "sounds/whenHit.wav" : "sounds/whenFly.wav");
+    const std::vector<std::string> names = {"sounds/whenFly.wav", "sounds/whenHit.wav",
+                                            "sounds/whenWin.wav"};
+    std::size_t played = 0;
+    for (std::size_t count : {limit - 1, limit, limit + 1, 3 * limit + 7, std::size_t{2}}) {
+        std::vector<std::string> expected;
+        for (std::size_t i = 0; i < count; ++i, ++played) {
+            // Three names in a pattern that does not repeat with the ring's length.
+            const std::string& name = names[(played * played + played / 3) % names.size()];
+            audio.playEffect(name);
+            expected.push_back(name);
+        }
+        expected.erase(expected.begin(),
+                       expected.end() - static_cast<std::ptrdiff_t>(std::min(count, limit)));
+        EXPECT_EQ(audio.takeRecord(), expected) << count << " effects played";
     }
-    audio.playEffect("sounds/whenWin.wav");
-    std::vector<std::string> record = audio.takeRecord();
-    ASSERT_EQ(record.size(), limit);
-    EXPECT_EQ(record.front(), "sounds/whenFly.wav");
-    EXPECT_EQ(record.back(), "sounds/whenWin.wav");
+    EXPECT_TRUE(audio.takeRecord().empty());
 }
 
 TEST_F(AudioPlayerTest, ASoundFileCutShortIsReportedOnceAndStaysSilent) {

@@ -104,6 +104,54 @@ TEST_F(InputDispatcherTest, AccelerometerIsHeardWhileSwitchedOnAndCanBeRemovedBy
     EXPECT_EQ(layer->xs, (std::vector<double>{0.2, 0.4}));
 }
 
+// The order listeners hear in is worked out once and kept while nothing changes: events in a
+// steady scene walk no tree, and each change (a z-order, a node added on top, one taken away,
+// a listener added) is heard in the very next event.
+TEST_F(InputDispatcherTest, TheOrderIsKeptUntilTheTreeChangesAndFollowsEachChange) {
+    engine::Scene* scene = runScene();
+    auto* first = Layer::create();
+    auto* second = Layer::create();
+    scene->addChild(first, 1);
+    scene->addChild(second, 2);
+    auto keyListen = [this](engine::Node* node, const std::string& name) {
+        auto* listener = engine::KeyListener::create();
+        listener->onReleased = [this, name](engine::KeyCode) { heard.push_back(name); };
+        eng().input().add(listener, node);
+    };
+    keyListen(first, "first");
+    keyListen(second, "second");
+    engine::InputDispatcher& input = eng().input();
+    auto keyHeard = [&] {
+        heard.clear();
+        backend->key(engine::KeyCode::Back);
+        return heard;
+    };
+    using Names = std::vector<std::string>;
+    EXPECT_EQ(keyHeard(), (Names{"second", "first"}));
+    const std::size_t walks = input.orderWalks();
+    for (int i = 0; i < 30; ++i) {
+        keyHeard();
+    }
+    EXPECT_EQ(input.orderWalks(), walks) << "a steady scene walked its tree per event";
+
+    first->setLocalZOrder(3);
+    EXPECT_EQ(keyHeard(), (Names{"first", "second"}));
+    auto* top = Layer::create();
+    keyListen(top, "top");
+    EXPECT_EQ(keyHeard(), (Names{"first", "second"})) << "not running yet";
+    scene->addChild(top, 4);
+    EXPECT_EQ(keyHeard(), (Names{"top", "first", "second"}));
+    auto* under = Layer::create();
+    top->addChild(under, -1); // drawn under top, over first
+    keyListen(under, "under");
+    EXPECT_EQ(keyHeard(), (Names{"top", "under", "first", "second"}));
+    first->removeFromParent(true);
+    EXPECT_EQ(keyHeard(), (Names{"top", "under", "second"}));
+    runScene(); // another scene: the old one's listeners no longer hear
+    EXPECT_EQ(keyHeard(), Names{});
+    EXPECT_LE(input.orderWalks(), walks + 7);
+}
+
 class MenuTest : public InputDispatcherTest {
 protected:
     engine::SpriteMenuItem* button(int& activations) {

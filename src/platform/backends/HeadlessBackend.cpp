@@ -3,48 +3,19 @@
 #include "platform/AudioPlayer.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
+#include "platform/PngWriter.h"
 #include "platform/Renderer.h"
 #include "platform/View.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
-#include <cerrno>
 #include <cmath>
-#include <cstdio>
-#include <cstring>
 
 namespace engine {
 
 namespace {
 constexpr int kTouchId = 0;
 
-// The PNG writer ignores failed writes, so the stream's error flag and its close tell whether
-// every byte reached the file (a full disk shows only there).
-bool savePng(SDL_Surface* surface, const std::string& path, std::string& why) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) {
-        why = std::strerror(errno);
-        return false;
-    }
-    SDL_RWops* stream = SDL_RWFromFP(file, SDL_FALSE);
-    bool encoded = stream != nullptr && IMG_SavePNG_RW(surface, stream, 0) == 0;
-    if (!encoded) {
-        why = IMG_GetError();
-    }
-    if (stream != nullptr) {
-        SDL_RWclose(stream);
-    }
-    bool written = std::ferror(file) == 0;
-    int error = errno;
-    if (std::fclose(file) != 0 && written) {
-        written = false;
-        error = errno;
-    }
-    if (encoded && !written) {
-        why = std::strerror(error);
-    }
-    return encoded && written;
-}
 } // namespace
 
 HeadlessBackend::HeadlessBackend(Size screen) {
@@ -154,7 +125,7 @@ bool HeadlessBackend::screenshot(const std::string& path, std::string& error) {
     engine.draw(*renderer_);
     SDL_RenderPresent(sdlRenderer_);
     std::string why;
-    if (!savePng(surface_, path, why)) {
+    if (!pngWriter_.write(surface_, path, why)) {
         error = "cannot write the screenshot " + path + ": " + why;
         return false;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Geometry.h"
+#include "platform/PngWriter.h"
 #include "platform/input/InputEvents.h"
 
 #include <memory>
@@ -42,7 +43,8 @@ public:
     void enterBackground();
     void enterForeground();
 
-    // Draws the screen now and writes it as a PNG of the screen's pixel size.
+    // Draws the screen now and writes it as a PNG of the screen's pixel size, compressed for
+    // speed (a scenario may take one a second).
     bool screenshot(const std::string& path, std::string& error);
 
 private:
@@ -50,6 +52,7 @@ private:
     SDL_Renderer* sdlRenderer_ = nullptr;
     std::unique_ptr<Renderer> renderer_;
     std::string error_;
+    PngWriter pngWriter_{PngWriter::kFast};
     bool touching_ = false;
     double clock_ = 0;
 };

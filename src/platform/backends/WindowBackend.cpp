@@ -11,6 +11,7 @@
 #include "platform/View.h"
 #include "platform/backends/ControllerRumble.h"
 #include "platform/backends/DesktopControls.h"
+#include "platform/backends/FrameTimeLog.h"
 #include "platform/backends/Letterbox.h"
 #include "platform/backends/WindowSystemSize.h"
 
@@ -77,6 +78,7 @@ std::unique_ptr<WindowBackend> WindowBackend::open(const std::string& title, con
     int height = static_cast<int>(options.design.height) * scale;
 
     auto backend = std::unique_ptr<WindowBackend>(new WindowBackend());
+    backend->frameTimes_ = std::make_unique<FrameTimeLog>(SDL_GetPerformanceCounter());
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.fullscreen) {
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -263,6 +265,7 @@ int WindowBackend::run(Application& app) {
         engine.draw(*renderer_);
         // With vsync, presenting waits for the display and so paces the loop.
         SDL_RenderPresent(sdlRenderer_);
+        frameTimes_->presented(SDL_GetPerformanceCounter());
         if (!shown) {
             shown = true;
             Log::debug("window", "first frame shown");

@@ -14,6 +14,7 @@ namespace engine {
 
 class Application;
 class DesktopControls;
+class FrameTimeLog;
 class Renderer;
 
 // The desktop window: shows the visible area scaled by a whole number that fits the screen
@@ -64,6 +65,7 @@ private:
     std::unique_ptr<DesktopControls> controls_;
     // SDL ticks (ms) of the last change of mode not yet settled, else 0.
     std::uint64_t modeChangedAt_ = 0;
+    std::unique_ptr<FrameTimeLog> frameTimes_;
 };
 
 } // namespace engine

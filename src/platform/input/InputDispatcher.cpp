@@ -21,6 +21,7 @@ void InputDispatcher::add(EventListener* listener, Node* node) {
     listener->node_ = node;
     listener->removed_ = false;
     listeners_.push_back(listener);
+    ++listenersVersion_;
 }
 
 void InputDispatcher::remove(EventListener* listener) {
@@ -76,6 +77,7 @@ void InputDispatcher::compact() {
         return;
     }
     std::erase_if(listeners_, [](const EventListener* l) { return l->removed_; });
+    ++listenersVersion_;
     // Dropping a listener may free what its callbacks hold, and that may remove listeners in
     // turn: those wait for the next compact.
     ++dispatching_;
@@ -87,11 +89,45 @@ void InputDispatcher::compact() {
     dropping_.clear();
 }
 
-void InputDispatcher::collect(EventListener::Kind kind, const PhysicsWorld* world,
-                              std::vector<Candidate>& into) {
+bool InputDispatcher::isCurrent(const Order& order) const {
+    return order.treeVersion == Node::treeVersion() && order.listenersVersion == listenersVersion_;
+}
+
+const std::vector<EventListener*>& InputDispatcher::orderFor(EventListener::Kind kind,
+                                                             const PhysicsWorld* world) {
+    Order* found = nullptr;
+    Order* stale = nullptr;
+    for (Order& order : orders_) {
+        if (order.kind == kind && order.world == world) {
+            found = &order;
+            break;
+        }
+        if (stale == nullptr && !isCurrent(order)) {
+            stale = &order;
+        }
+    }
+    if (found == nullptr) {
+        // A world's order outlives its world only until the tree changes: then it is reused.
+        found = stale != nullptr ? stale : &orders_.emplace_back();
+        found->kind = kind;
+        found->world = world;
+        found->treeVersion = ~Node::treeVersion();
+    }
+    if (!isCurrent(*found)) {
+        walkForOrder(*found);
+    }
+    return found->listeners;
+}
+
+void InputDispatcher::walkForOrder(Order& order) {
+    ++orderWalks_;
+    order.treeVersion = Node::treeVersion();
+    order.listenersVersion = listenersVersion_;
+    order.listeners.clear();
+    std::vector<Candidate>& into = candidates_;
     into.clear();
     for (EventListener* listener : listeners_) {
-        if (!listener->removed_ && listener->kind() == kind && listener->node_->isRunning()) {
+        if (!listener->removed_ && listener->kind() == order.kind && listener->node_->isRunning()) {
             into.push_back({listener, -1});
         }
     }
@@ -102,7 +138,7 @@ void InputDispatcher::collect(EventListener::Kind kind, const PhysicsWorld* worl
     // scenes that compares each node with them is cheaper than an index of every node.
     int next = 0;
     Engine::instance().forEachRunningScene([&](Scene* scene) {
-        if (world != nullptr && scene->getPhysicsWorld() != world) {
+        if (order.world != nullptr && scene->getPhysicsWorld() != order.world) {
             return;
         }
         scene->forEachInDrawingOrder([&](Node* node) {
@@ -116,8 +152,8 @@ void InputDispatcher::collect(EventListener::Kind kind, const PhysicsWorld* worl
     });
     std::erase_if(into, [](const Candidate& c) { return c.drawIndex < 0; });
     // Top-drawn first; listeners of one node in the order they were added. An insertion sort:
-    // as stable as std::stable_sort, without the buffer that one allocates on every event
-    // (30 tilts a second), and as quick for the handful of listeners there are.
+    // as stable as std::stable_sort, without the buffer that one allocates, and as quick for
+    // the handful of listeners there are.
     for (std::size_t i = 1; i < into.size(); ++i) {
         Candidate moving = into[i];
         std::size_t j = i;
@@ -126,8 +162,17 @@ void InputDispatcher::collect(EventListener::Kind kind, const PhysicsWorld* worl
         }
         into[j] = moving;
     }
-    for (Candidate& candidate : into) {
-        candidate.listener->retain();
+    for (const Candidate& candidate : into) {
+        order.listeners.push_back(candidate.listener);
+    }
+}
+
+void InputDispatcher::collect(EventListener::Kind kind, const PhysicsWorld* world,
+                              std::vector<EventListener*>& into) {
+    const std::vector<EventListener*>& order = orderFor(kind, world);
+    into.assign(order.begin(), order.end());
+    for (EventListener* listener : into) {
+        listener->retain();
     }
 }
 
@@ -137,18 +182,17 @@ void InputDispatcher::deliver(EventListener::Kind kind, F&& deliverTo, const Phy
     if (scratch_.size() <= static_cast<std::size_t>(dispatching_)) {
         scratch_.emplace_back();
     }
-    std::vector<Candidate>& list = scratch_[static_cast<std::size_t>(dispatching_)];
+    std::vector<EventListener*>& list = scratch_[static_cast<std::size_t>(dispatching_)];
     collect(kind, world, list); // each held by a reference
     ++dispatching_;
-    for (const Candidate& candidate : list) {
-        EventListener* each = candidate.listener;
+    for (EventListener* each : list) {
         if (!each->removed_ && each->node_->isRunning() && deliverTo(static_cast<L*>(each))) {
             break;
         }
     }
     --dispatching_;
-    for (const Candidate& candidate : list) {
-        candidate.listener->release();
+    for (EventListener* each : list) {
+        each->release();
     }
     list.clear();
     compact();
@@ -164,7 +208,8 @@ Touch* InputDispatcher::findTouch(int id) {
 }
 
 bool InputDispatcher::isTouchDown(int id) const {
-    return std::any_of(touches_.begin(), touches_.end(), [&](const Touch& t) { return t.id == id; });
+    return std::any_of(touches_.begin(), touches_.end(),
+                       [&](const Touch& t) { return t.id == id; });
 }
 
 void InputDispatcher::touchBegan(int id, Vec2 location) {
@@ -233,7 +278,14 @@ void InputDispatcher::endTouch(int id, Vec2 location, bool cancelled) {
                                   [&](const Touch& t) { return t.id == id; }),
                    touches_.end());
     // Claims end even while input is disabled, so no listener waits for an end that never comes.
+    // The list borrows the room of the one kept from last time (a handler that ends another
+    // touch meanwhile gets one of its own).
     std::vector<TouchListener*> claimers;
+    claimers.swap(claimers_);
+    auto keepRoom = [&] {
+        claimers.clear();
+        claimers_.swap(claimers);
+    };
     for (EventListener* each : listeners_) {
         if (each->kind() != EventListener::Kind::Touch) {
             continue;
@@ -249,6 +301,7 @@ void InputDispatcher::endTouch(int id, Vec2 location, bool cancelled) {
         }
     }
     if (!enabled_) {
+        keepRoom();
         return;
     }
     deliver<TouchListener>(EventListener::Kind::Touch, [&](TouchListener* listener) {
@@ -260,6 +313,7 @@ void InputDispatcher::endTouch(int id, Vec2 location, bool cancelled) {
         }
         return false;
     });
+    keepRoom();
 }
 
 void InputDispatcher::keyReleased(KeyCode key) {

@@ -3,6 +3,7 @@
 #include "platform/input/InputObserver.h"
 #include "platform/input/Listeners.h"
 
+#include <cstdint>
 #include <deque>
 #include <vector>
 
@@ -52,15 +53,34 @@ public:
     // when a listener rejects the pair.
     bool contactBegin(PhysicsContact& contact, const PhysicsWorld& reporter);
     void contactSeparate(PhysicsContact& contact, const PhysicsWorld& reporter);
+    // How many times the listeners have been put in drawing order by a walk of the running
+    // scenes: once per kind (and world) after each change of the tree or of the listeners,
+    // not once per event.
+    std::size_t orderWalks() const { return orderWalks_; }
 
 private:
     struct Candidate {
         EventListener* listener;
         int drawIndex;
     };
+    // The listeners of one kind (of the scene of world, when one is given) in the order they
+    // hear, as it stood when the tree and the listeners were last as they are now. Not held:
+    // valid while both versions stand.
+    struct Order {
+        EventListener::Kind kind;
+        const PhysicsWorld* world;
+        std::uint64_t treeVersion;
+        std::uint64_t listenersVersion;
+        std::vector<EventListener*> listeners;
+    };
     // Fills into with the live listeners of one kind whose node runs in a running scene (only
     // the scene of world, when one is given), top-drawn first, each retained.
-    void collect(EventListener::Kind kind, const PhysicsWorld* world, std::vector<Candidate>& into);
+    void collect(EventListener::Kind kind, const PhysicsWorld* world,
+                 std::vector<EventListener*>& into);
+    const std::vector<EventListener*>& orderFor(EventListener::Kind kind,
+                                                const PhysicsWorld* world);
+    bool isCurrent(const Order& order) const;
+    void walkForOrder(Order& order);
     void endTouch(int id, Vec2 location, bool cancelled);
     // Calls deliverTo(listener) for each live listener of kind whose node runs (in the scene of
     // world, when one is given), top-drawn first, until it returns true. Listeners removed
@@ -71,9 +91,15 @@ private:
     Touch* findTouch(int id);
 
     std::vector<EventListener*> listeners_;
+    std::uint64_t listenersVersion_ = 0; // changes whenever listeners_ does
+    std::vector<Order> orders_;          // kept for their capacity; stale ones are reused
+    std::vector<Candidate> candidates_;  // walkForOrder's list, kept for its capacity
+    std::size_t orderWalks_ = 0;
     std::vector<Touch> touches_;
-    std::deque<std::vector<Candidate>> scratch_; // by depth of dispatch; a deque keeps them put
-    std::vector<EventListener*> dropping_;       // compact's list, kept for its capacity
+    std::deque<std::vector<EventListener*>>
+        scratch_;                          // by depth of dispatch; a deque keeps them put
+    std::vector<EventListener*> dropping_; // compact's list, kept for its capacity
+    std::vector<TouchListener*> claimers_; // endTouch's list, kept for its capacity
     int dispatching_ = 0;
     bool enabled_ = true;
     InputObserver* observer_ = nullptr;

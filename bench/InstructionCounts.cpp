@@ -1,0 +1,274 @@
+#include "InstructionCounts.h"
+
+#include "DrawnFrames.h"
+#include "FigureTable.h"
+#include "GameSession.h"
+#include "Goals.h"
+#include "Sanitized.h"
+#include "floors/ChipmunkFloor.h"
+#include "platform/Engine.h"
+#include "platform/Renderer.h"
+
+#include <SDL.h>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <sstream>
+#include <unistd.h>
+
+// The one function callgrind counts in (--toggle-collect): only the work it is handed, none of
+// what sets that work up. C linkage gives it a name that does not depend on the compiler (the
+// optimiser may still add a suffix to a copy: the toggle takes any).
+extern "C" __attribute__((noinline)) void bench_counted_work(void (*work)(void*), void* context) {
+    work(context);
+}
+
+namespace bench {
+
+namespace {
+
+// Children counted at once: each is one core's work, and the machine may be shared.
+constexpr std::size_t kParallel = 4;
+constexpr long kDrawsCounted = 10;
+
+template <class F> void counted(F&& work) {
+    bench_counted_work([](void* context) { (*static_cast<F*>(context))(); }, &work);
+}
+
+struct Count {
+    std::string what;   // "simulated 3 ours"
+    std::string output; // the child's standard output
+    std::string file;   // callgrind's
+    std::FILE* pipe = nullptr;
+    bool ok = false;
+    double instructions = 0;
+    long units = 0; // frames or draws counted
+    std::string outcome;
+};
+
+std::string shellQuoted(const std::string& text) {
+    std::string quoted = "'";
+    for (char c : text) {
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    }
+    return quoted + "'";
+}
+
+void start(Count& count, const std::string& program, long frames, const std::string& folder) {
+    count.file = folder + "/callgrind." + std::to_string(::getpid()) + "." +
+                 std::to_string(std::hash<std::string>{}(count.what));
+    std::string command = "SDL_AUDIODRIVER=dummy valgrind --tool=callgrind --collect-atstart=no "
+                          "--toggle-collect='bench_counted_work*' --callgrind-out-file=" +
+                          shellQuoted(count.file) + " " + shellQuoted(program) + " --count " +
+                          shellQuoted(count.what) + " --count-frames " + std::to_string(frames) +
+                          " 2>/dev/null";
+    count.pipe = ::popen(command.c_str(), "r");
+}
+
+// The total of instructions callgrind wrote ("summary: N" or "totals: N"), or a negative number.
+double totalIn(const std::string& file) {
+    std::ifstream in(file);
+    std::string line;
+    double total = -1;
+    while (std::getline(in, line)) {
+        for (const char* key : {"summary: ", "totals: "}) {
+            if (line.rfind(key, 0) == 0) {
+                total = std::stod(line.substr(std::string(key).size()));
+            }
+        }
+    }
+    return total;
+}
+
+void finish(Count& count) {
+    if (count.pipe == nullptr) {
+        return;
+    }
+    char buffer[512];
+    while (std::fgets(buffer, sizeof buffer, count.pipe) != nullptr) {
+        count.output += buffer;
+    }
+    bool exited = ::pclose(count.pipe) == 0;
+    count.pipe = nullptr;
+    std::istringstream lines(count.output);
+    std::string word;
+    lines >> word >> count.units;
+    std::getline(lines >> std::ws, count.outcome);
+    count.instructions = totalIn(count.file);
+    count.ok = exited && word == "units" && count.units > 0 && count.instructions > 0;
+    std::error_code ignored;
+    std::filesystem::remove(count.file, ignored);
+}
+
+Figure pairFigure(const std::string& name, const Count& ours, const Count& floor,
+                  const Goal& goal) {
+    Figure figure;
+    figure.name = name;
+    figure.unit = "k instructions";
+    figure.goal = goal;
+    if (ours.ok && floor.ok) {
+        figure.ours = ours.instructions / static_cast<double>(ours.units) / 1000;
+        figure.floor = floor.instructions / static_cast<double>(floor.units) / 1000;
+    } else {
+        figure.note = "not counted: " + (ours.ok ? floor.what : ours.what) + " failed";
+    }
+    return figure;
+}
+
+std::string outcomeOf(const GameSession& session) {
+    return LevelOutcome::of(session).describe();
+}
+
+} // namespace
+
+std::string InstructionCounts::unavailable() {
+    if (BENCH_SANITIZED) {
+        return "a sanitizer build does not run under valgrind";
+    }
+    if (std::system("valgrind --version >/dev/null 2>&1") != 0) {
+        return "valgrind is not installed (tools/install-deps.sh bench)";
+    }
+    return "";
+}
+
+void InstructionCounts::measure(const std::string& program, const std::vector<LevelRun>& runs,
+                                bool quick, FigureTable& table,
+                                std::vector<std::string>& problems) {
+    if (std::string why = unavailable(); !why.empty()) {
+        Figure figure;
+        figure.name = "instructions per simulated and drawn frame";
+        figure.note = "not counted: " + why;
+        table.add(figure);
+        return;
+    }
+    std::vector<Count> counts;
+    const std::size_t levels = quick ? 1 : runs.size();
+    for (std::size_t level = 1; level <= levels; ++level) {
+        for (const char* side : {"ours", "floor"}) {
+            counts.emplace_back().what = "simulated " + std::to_string(level) + " " + side;
+        }
+    }
+    const std::size_t shots = quick ? 0 : DrawnFrames::shots().size();
+    for (std::size_t shot = 0; shot < shots; ++shot) {
+        for (const char* side : {"ours", "floor"}) {
+            counts.emplace_back().what = "drawn " + std::to_string(shot) + " " + side;
+        }
+    }
+    // The busiest shot drawn for a window at scale 2, against itself at one pixel a point.
+    constexpr std::size_t kScaledShot = 2;
+    if (shots > kScaledShot) {
+        counts.emplace_back().what = "drawn " + std::to_string(kScaledShot) + " ours 2";
+    }
+    const long frames = runs.front().frames;
+    const std::string folder = std::filesystem::temp_directory_path().string();
+    for (std::size_t first = 0; first < counts.size(); first += kParallel) {
+        std::size_t end = std::min(counts.size(), first + kParallel);
+        for (std::size_t i = first; i < end; ++i) {
+            start(counts[i], program, frames, folder);
+        }
+        for (std::size_t i = first; i < end; ++i) {
+            finish(counts[i]);
+        }
+    }
+    for (std::size_t level = 1; level <= levels; ++level) {
+        const Count& ours = counts[2 * (level - 1)];
+        const Count& floor = counts[2 * (level - 1) + 1];
+        const LevelRun& run = runs[level - 1];
+        Figure figure =
+            pairFigure("simulated frame, level " + std::to_string(level) + ", instructions", ours,
+                       floor, goals::kSimulatedFrame);
+        if (ours.ok && ours.outcome != run.outcome.describe()) {
+            problems.push_back("level " + std::to_string(level) +
+                               ": the run counted by callgrind ended at " + ours.outcome +
+                               ", not at " + run.outcome.describe());
+        }
+        figure.addNote(std::to_string(run.frames) + " frames, the same for both");
+        table.add(figure);
+    }
+    for (std::size_t shot = 0; shot < shots; ++shot) {
+        Figure figure = pairFigure(
+            std::string("drawn frame, ") + DrawnFrames::shots()[shot].name + ", instructions",
+            counts[2 * levels + 2 * shot], counts[2 * levels + 2 * shot + 1], goals::kDrawnFrame);
+        figure.addNote(std::to_string(kDrawsCounted) + " draws each");
+        table.add(figure);
+    }
+    if (shots > kScaledShot) {
+        Figure figure =
+            pairFigure(std::string("drawn frame, ") + DrawnFrames::shots()[kScaledShot].name +
+                           ", scale 2 (544 × 960), instructions",
+                       counts.back(), counts[2 * levels + 2 * kScaledShot], goals::kDrawnAtScale2);
+        figure.addNote("software renderer, pictures stretched linearly as in the window; the floor "
+                       "column is the same frame at 272 × 480");
+        table.add(figure);
+    }
+    for (const Count& count : counts) {
+        if (!count.ok) {
+            problems.push_back("instruction count of " + count.what + " failed" +
+                               (count.output.empty() ? "" : ": " + count.output));
+        }
+    }
+}
+
+int InstructionCounts::countOne(const std::string& what, long frames) {
+    std::istringstream words(what);
+    std::string kind;
+    std::size_t index = 0;
+    std::string side;
+    int scale = 1;
+    words >> kind >> index >> side;
+    if (!(words >> scale) || scale < 1 || scale > 4) {
+        scale = 1; // not given: one pixel a point
+    }
+    bool ours = side == "ours";
+    if (kind == "simulated" && index >= 1 && index <= 9) {
+        GameSession session;
+        LevelRun run = recordLevelRun(session, static_cast<int>(index), frames);
+        long units = 0;
+        if (ours) {
+            LevelReplay replay(session, run);
+            counted([&] {
+                while (!replay.done()) {
+                    replay.frame();
+                }
+            });
+            units = replay.framesRun();
+        } else {
+            floors::ChipmunkFloor space(run.physics);
+            counted([&] {
+                for (std::size_t step = 0; step < space.stepCount(); ++step) {
+                    space.step(step);
+                }
+            });
+            units = static_cast<long>(space.stepCount());
+        }
+        std::cout << "units " << units << " " << outcomeOf(session) << "\n";
+        return 0;
+    }
+    if (kind == "drawn" && index < DrawnFrames::shots().size()) {
+        const DrawnFrames::Shot& shot = DrawnFrames::shots()[index];
+        GameSession session(scale);
+        LevelRun run = recordLevelRun(session, shot.level, frames);
+        DrawnFrames::prepare(session, run, shot);
+        floors::DrawList list = DrawnFrames::recordFrame(session);
+        SDL_Renderer* renderer = engine::Engine::instance().renderer()->sdl();
+        counted([&] {
+            for (long i = 0; i < kDrawsCounted; ++i) {
+                if (ours) {
+                    session.draw();
+                } else {
+                    floors::replay(renderer, list);
+                    SDL_RenderPresent(renderer);
+                }
+            }
+        });
+        std::cout << "units " << kDrawsCounted << " " << outcomeOf(session) << "\n";
+        return 0;
+    }
+    std::cerr << "nothing to count by \"" << what << "\"\n";
+    return 2;
+}
+
+} // namespace bench
