@@ -43,9 +43,9 @@ run() {
 : >"$work/installed"
 run build || fail "installing the build set failed"
 [ "$(wc -l <"$work/out")" -eq 3 ] || fail "not our two lines and a summary"
-head -n 1 "$work/out" | grep -q '^Installing 9 missing Debian packages for the build set: cmake' ||
+head -n 1 "$work/out" | grep -q '^Installing 10 missing Debian packages for the build set: cmake' ||
 	fail "the first line does not say what is installed"
-tail -n 1 "$work/out" | grep -qx 'Installed 10 Debian packages in 0 min [0-9]* s.' ||
+tail -n 1 "$work/out" | grep -qx 'Installed 11 Debian packages in 0 min [0-9]* s.' ||
 	fail "the last line is not the summary"
 grep -q "apt noise" "$work/out" && fail "apt's output is shown"
 [ "$(grep -c "apt noise" "$work/apt.log")" -eq 1400 ] || fail "apt's output is not in the log"
