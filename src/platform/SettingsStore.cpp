@@ -69,6 +69,32 @@ bool isValidUtf8(const std::string& text) {
     }
 }
 
+// Why text is not JSON, in the parser's own words, found without throwing.
+std::string parseError(const std::string& text) {
+    struct ErrorOnly : nlohmann::json_sax<nlohmann::json> {
+        std::string message = "unknown error";
+        bool null() override { return true; }
+        bool boolean(bool) override { return true; }
+        bool number_integer(number_integer_t) override { return true; }
+        bool number_unsigned(number_unsigned_t) override { return true; }
+        bool number_float(number_float_t, const string_t&) override { return true; }
+        bool string(string_t&) override { return true; }
+        bool binary(binary_t&) override { return true; }
+        bool start_object(std::size_t) override { return true; }
+        bool key(string_t&) override { return true; }
+        bool end_object() override { return true; }
+        bool start_array(std::size_t) override { return true; }
+        bool end_array() override { return true; }
+        bool parse_error(std::size_t, const std::string&,
+                         const nlohmann::json::exception& error) override {
+            message = error.what();
+            return false;
+        }
+    } handler;
+    nlohmann::json::sax_parse(text, &handler);
+    return handler.message;
+}
+
 // `path`.corrupt-YYYYMMDD-HHMMSS in local time, with -2, -3... if that is taken. Empty when
 // no free name is found, with the reason in `why`.
 std::string asideName(const std::string& path, std::string& why) {
@@ -254,14 +280,14 @@ void SettingsStore::load() {
         }
         return true;
     };
-    try {
-        parsed = nlohmann::json::parse(text, limitDepth);
-    } catch (const nlohmann::json::exception& error) {
-        moveAside(std::string("is not valid JSON (") + error.what() + ")");
-        return;
-    }
+    // Without exceptions: the browser build has no exception catching, so a throw would end it.
+    parsed = nlohmann::json::parse(text, limitDepth, false);
     if (tooDeep) {
         moveAside("is nested deeper than " + std::to_string(kMaxDepth) + " levels");
+        return;
+    }
+    if (parsed.is_discarded()) {
+        moveAside("is not valid JSON (" + parseError(text) + ")");
         return;
     }
     if (!parsed.is_object()) {
