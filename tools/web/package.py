@@ -1,0 +1,148 @@
+#!/usr/bin/env python3
+"""Makes the browser build's site from the linked game and the page's files.
+
+    tools/web/package.py assets --assets assets --sounds web/sounds --out DIR
+        the folder packed into the game's data file: the pictures and the font the game loads,
+        and each sound as its Ogg Vorbis copy under the name the game asks for
+        (sounds/whenFly.wav holds web/sounds/whenFly.ogg: the mixer reads Ogg whatever the
+        name); the desktop's icon stays out
+    tools/web/package.py site --built DIR --web web --out SITE
+        SITE: index.html, the game's files under names with their content hash (served as
+        never changing), the page's script, the manifest and icons, the offline worker sw.js
+        with the build's id in its cache name, and a gzip copy of each file it makes smaller
+
+Deterministic: the same inputs give the same site, byte for byte.
+"""
+
+import argparse
+import gzip
+import hashlib
+import json
+import pathlib
+import sys
+
+# The game's files, as the linker names them, and their part in the page's loading.
+GAME_FILES = [("js", "coopdash.js"), ("wasm", "coopdash.wasm"), ("data", "coopdash.data")]
+# The page's files copied as they are.
+PAGE_FILES = ["manifest.webmanifest"]
+ICONS = ["favicon-32.png", "apple-touch-icon.png", "icon-192.png", "icon-512.png",
+         "icon-maskable-512.png"]
+COMPRESSIBLE = (".html", ".js", ".wasm", ".data", ".webmanifest", ".json")
+
+
+def fail(text):
+    print(f"package.py: error: {text}", file=sys.stderr)
+    sys.exit(1)
+
+
+def content_hash(data):
+    return hashlib.sha256(data).hexdigest()[:12]
+
+
+def write(path, data):
+    path.parent.mkdir(parents=True, exist_ok=True)
+    if not path.exists() or path.read_bytes() != data:
+        path.write_bytes(data)
+
+
+def assets(args):
+    source = pathlib.Path(args.assets)
+    sounds = pathlib.Path(args.sounds)
+    out = pathlib.Path(args.out)
+    wanted = {}
+    for folder in ("image", "fonts"):
+        for file in sorted((source / folder).iterdir()):
+            if file.is_file():
+                wanted[f"{folder}/{file.name}"] = file.read_bytes()
+    for wav in sorted((source / "sounds").glob("*.wav")):
+        ogg = sounds / (wav.stem + ".ogg")
+        if not ogg.is_file():
+            fail(f"{ogg} is missing: the web build packs each sound as Ogg Vorbis "
+                 "(art/generate.sh makes them)")
+        wanted[f"sounds/{wav.name}"] = ogg.read_bytes()
+    for name, data in wanted.items():
+        write(out / name, data)
+    for file in sorted(out.rglob("*")):
+        if file.is_file() and file.relative_to(out).as_posix() not in wanted:
+            file.unlink()
+
+
+def site(args):
+    built = pathlib.Path(args.built)
+    web = pathlib.Path(args.web)
+    out = pathlib.Path(args.out)
+    made = {}  # name in the site -> bytes
+
+    files = []
+    for role, name in GAME_FILES:
+        path = built / name
+        if not path.is_file():
+            fail(f"{path} is missing: link the game first")
+        data = path.read_bytes()
+        stem, suffix = name.rsplit(".", 1)
+        hashed = f"{stem}.{content_hash(data)}.{suffix}"
+        made[hashed] = data
+        files.append({"role": role, "name": hashed, "size": len(data)})
+
+    page_js = (web / "page.js").read_bytes()
+    page_name = f"page.{content_hash(page_js)}.js"
+    made[page_name] = page_js
+    for name in PAGE_FILES:
+        made[name] = (web / name).read_bytes()
+    for name in ICONS:
+        icon = web / "icons" / name
+        if not icon.is_file():
+            fail(f"{icon} is missing (art/generate.sh makes it)")
+        made[f"icons/{name}"] = icon.read_bytes()
+
+    hashes = hashlib.sha256()
+    for name in sorted(made):
+        hashes.update(name.encode() + b"\0" + made[name] + b"\0")
+    template = (web / "index.html").read_text()
+    index = template.replace("@PAGE_JS@", page_name)
+    hashes.update(index.encode())
+    build_id = hashes.hexdigest()[:12]
+    index = index.replace("@BUILD@", json.dumps({"id": build_id, "files": files}))
+    made["index.html"] = index.encode()
+
+    precached = ["./"] + sorted(made)
+    worker = (web / "sw.js").read_text()
+    worker = worker.replace("@BUILD_ID@", build_id).replace("@FILES@", json.dumps(precached))
+    made["sw.js"] = worker.encode()
+
+    for name in list(made):
+        if name.endswith(COMPRESSIBLE):
+            packed = gzip.compress(made[name], compresslevel=9, mtime=0)
+            if len(packed) < len(made[name]):
+                made[name + ".gz"] = packed
+
+    if out.exists():
+        for file in sorted(out.rglob("*"), reverse=True):
+            relative = file.relative_to(out).as_posix()
+            if file.is_file() and relative not in made:
+                file.unlink()
+            elif file.is_dir() and not any(file.iterdir()):
+                file.rmdir()
+    for name, data in made.items():
+        write(out / name, data)
+    print(f"site {build_id}: {len(made)} files, "
+          f"{sum(len(made[n]) for n in made if not n.endswith('.gz'))} bytes")
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    commands = parser.add_subparsers(dest="command", required=True)
+    one = commands.add_parser("assets")
+    one.add_argument("--assets", required=True)
+    one.add_argument("--sounds", required=True)
+    one.add_argument("--out", required=True)
+    two = commands.add_parser("site")
+    two.add_argument("--built", required=True)
+    two.add_argument("--web", required=True)
+    two.add_argument("--out", required=True)
+    args = parser.parse_args()
+    {"assets": assets, "site": site}[args.command](args)
+
+
+if __name__ == "__main__":
+    main()
