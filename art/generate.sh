@@ -41,6 +41,7 @@ need "$python -c 'import numpy'" "Python's numpy" python3-numpy
 need "$python -c 'import fontTools'" "Python's fontTools" python3-fonttools
 need "command -v rsvg-convert" "rsvg-convert" librsvg2-bin
 need "command -v oggenc" "oggenc" vorbis-tools
+need "command -v zopflipng" "zopflipng" zopfli
 need "test -f /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf" "DejaVuSans-Bold.ttf" \
 	fonts-dejavu-core
 
