@@ -150,6 +150,7 @@
         fail("The game stopped because of an error. Reload the page to play again.");
       },
       onFirstFrame: function() {
+        page.firstFrameAt = performance.now(); // milliseconds since the page's navigation
         page.stage = "playing";
         loading.hidden = true;
       },
