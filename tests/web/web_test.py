@@ -45,9 +45,29 @@ class CheckFailed(Exception):
 
 # --- the server ---------------------------------------------------------------------------------
 
+class Counted:
+    """A connection's writer that counts the bytes sent through it into its server."""
+
+    def __init__(self, writer, server):
+        self.writer = writer
+        self.server = server
+
+    def write(self, data):
+        with self.server.lock:
+            self.server.sent += len(data)
+        return self.writer.write(data)
+
+    def __getattr__(self, name):
+        return getattr(self.writer, name)
+
+
 class FaultyHandler(serve.SiteHandler):
     """The site's own server, with faults a test asks for: a file missing, cut short, or its
-    connection dropped."""
+    connection dropped. Counts every byte it sends (server.sent)."""
+
+    def setup(self):
+        super().setup()
+        self.wfile = Counted(self.wfile, self.server)
 
     def send_head(self):
         name = self.path.split("?", 1)[0].rsplit("/", 1)[-1]
@@ -84,7 +104,8 @@ class Site:
         self.server.folder = folder
         self.server.faults = {}
         self.server.quiet = True
-        self.requests = []
+        self.server.sent = 0
+        self.server.lock = threading.Lock()
         threading.Thread(target=self.server.serve_forever, daemon=True).start()
         self.url = f"http://127.0.0.1:{self.server.server_port}/"
 
@@ -384,6 +405,13 @@ def plays_with_touch_tilt_and_sound(world):
     phone.wait_for("the screen kept awake in play", lambda p: p["wakeLockWanted"],
                    timeout=5, read=phone.page)
     phone.screenshot("level-1")
+    for _ in range(3):
+        phone.tap(state, *centre(state))  # flaps, each with its sound
+    state = phone.wait_for("the flaps' sounds", lambda s: "sounds/whenFly.wav" in s["sounds"],
+                           timeout=5)
+    unread = [line for line in phone.lines() if "cannot load sound" in line]
+    if unread:
+        raise CheckFailed(f"the packed sounds do not load: {unread}")
     steers_both_ways(phone)
     phone.key("Escape")  # pause
     phone.wait_for("the screen let go in the pause", lambda p: not p["wakeLockWanted"],
