@@ -11,9 +11,10 @@ var PAGE = "index.html";
 
 self.addEventListener("install", function(event) {
   event.waitUntil(caches.open(CACHE).then(function(cache) {
-    // Straight from the server: an older copy in the browser's HTTP cache would mix builds.
+    // A file named with its content hash may come from the browser's HTTP cache (the page has
+    // just fetched it); every other file straight from the server, or builds could mix.
     return cache.addAll(FILES.map(function(file) {
-      return new Request(file, {cache: "reload"});
+      return new Request(file, {cache: /\.[0-9a-f]{12}\./.test(file) ? "default" : "reload"});
     }));
   }).then(function() {
     return self.skipWaiting();

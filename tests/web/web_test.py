@@ -98,9 +98,9 @@ class FaultyHandler(serve.SiteHandler):
 
 
 class Site:
-    def __init__(self, folder):
+    def __init__(self, folder, port=0):
         import http.server
-        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), FaultyHandler)
+        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", port), FaultyHandler)
         self.server.folder = folder
         self.server.faults = {}
         self.server.quiet = True
@@ -402,7 +402,7 @@ def plays_with_touch_tilt_and_sound(world):
     state = tap_level_1(phone, state)
     if state["settings"].get("levelSelect") != 1 or first(state, "GameLayer1") is None:
         raise CheckFailed(f"choosing level 1 stored {state['settings']}")
-    phone.wait_for("the screen kept awake in play", lambda p: p["wakeLockWanted"],
+    phone.wait_for("the screen kept awake in play", lambda p: p.get("wakeLockWanted"),
                    timeout=5, read=phone.page)
     phone.screenshot("level-1")
     for _ in range(3):
@@ -414,7 +414,7 @@ def plays_with_touch_tilt_and_sound(world):
         raise CheckFailed(f"the packed sounds do not load: {unread}")
     steers_both_ways(phone)
     phone.key("Escape")  # pause
-    phone.wait_for("the screen let go in the pause", lambda p: not p["wakeLockWanted"],
+    phone.wait_for("the screen let go in the pause", lambda p: not p.get("wakeLockWanted"),
                    timeout=5, read=phone.page)
     phone.close()
 
@@ -434,7 +434,7 @@ def a_tab_switch_pauses(world):
         raise CheckFailed("frames ran while the tab was hidden")
     if audio_state(phone) != "suspended":
         raise CheckFailed(f"the sound is {audio_state(phone)} in a hidden tab")
-    if phone.page()["wakeLockWanted"]:
+    if phone.page().get("wakeLockWanted"):
         raise CheckFailed("the screen is kept awake for a hidden tab")
     phone.tab.activate()
     other.close()
@@ -652,7 +652,8 @@ def landscape_and_a_turn_mid_level(world):
     state = tap_level_1(phone, tap_start(phone, phone.start()))
     size = state["visibleSize"]
     phone.turn(740, 360, "landscapePrimary", 90)
-    phone.wait_for("the turn-upright screen", lambda p: p["turned"], timeout=5, read=phone.page)
+    phone.wait_for("the turn-upright screen", lambda shown: shown, timeout=5,
+                   read=lambda: phone.evaluate("!document.getElementById('turn').hidden"))
     state = phone.wait_for("the level waiting while the phone is sideways",
                            lambda s: not s["running"])
     phone.screenshot("turned")
@@ -698,6 +699,9 @@ def offline_after_a_first_visit_and_an_update(world):
     errors = phone.tab.send("Page.getInstallabilityErrors")["installabilityErrors"]
     if errors:
         raise CheckFailed(f"Chromium finds the site not installable: {errors}")
+    # Offline: the tab has no network and the server is gone.
+    port = world.site.server.server_port
+    world.site.close()
     phone.tab.send("Network.enable")
     phone.tab.send("Network.emulateNetworkConditions", offline=True, latency=0,
                    downloadThroughput=-1, uploadThroughput=-1)
@@ -707,6 +711,7 @@ def offline_after_a_first_visit_and_an_update(world):
     phone.screenshot("offline")
     phone.tab.send("Network.emulateNetworkConditions", offline=False, latency=0,
                    downloadThroughput=-1, uploadThroughput=-1)
+    world.site = Site(world.folder, port)
 
     # A new build: its files replace the old ones whole, in a cache of their own.
     old_cache = phone.evaluate("caches.keys()")

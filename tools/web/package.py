@@ -15,11 +15,13 @@ Deterministic: the same inputs give the same site, byte for byte.
 """
 
 import argparse
-import gzip
 import hashlib
 import json
 import pathlib
+import shutil
+import subprocess
 import sys
+import tempfile
 
 # The game's files, as the linker names them, and their part in the page's loading.
 GAME_FILES = [("js", "coopdash.js"), ("wasm", "coopdash.wasm"), ("data", "coopdash.data")]
@@ -27,6 +29,8 @@ GAME_FILES = [("js", "coopdash.js"), ("wasm", "coopdash.wasm"), ("data", "coopda
 PAGE_FILES = ["manifest.webmanifest"]
 ICONS = ["favicon-32.png", "apple-touch-icon.png", "icon-192.png", "icon-512.png",
          "icon-maskable-512.png"]
+INSTALL_ONLY = {"icons/apple-touch-icon.png", "icons/icon-192.png", "icons/icon-512.png",
+                "icons/icon-maskable-512.png"}
 COMPRESSIBLE = (".html", ".js", ".wasm", ".data", ".webmanifest", ".json")
 
 
@@ -37,6 +41,21 @@ def fail(text):
 
 def content_hash(data):
     return hashlib.sha256(data).hexdigest()[:12]
+
+
+def gzip_copy(data):
+    """data as gzip, by zopfli: the same stream any browser reads, a twentieth smaller than
+    zlib's best, and always the same bytes (its header carries no time)."""
+    zopfli = shutil.which("zopfli")
+    if zopfli is None:
+        fail("zopfli is missing: run tools/install-deps.sh web")
+    with tempfile.NamedTemporaryFile() as file:
+        file.write(data)
+        file.flush()
+        done = subprocess.run([zopfli, "--gzip", "-c", file.name], capture_output=True)
+    if done.returncode != 0:
+        fail(f"zopfli failed: {done.stderr.decode(errors='replace')}")
+    return done.stdout
 
 
 def write(path, data):
@@ -99,20 +118,26 @@ def site(args):
     for name in sorted(made):
         hashes.update(name.encode() + b"\0" + made[name] + b"\0")
     template = (web / "index.html").read_text()
-    index = template.replace("@PAGE_JS@", page_name)
+    # The game's files start downloading with the page, not once its script has run.
+    preload = "\n".join(f'<link rel="preload" href="{f["name"]}" as="fetch" crossorigin="anonymous">'
+                        for f in files)
+    index = template.replace("@PAGE_JS@", page_name).replace("@PRELOAD@", preload)
     hashes.update(index.encode())
     build_id = hashes.hexdigest()[:12]
     index = index.replace("@BUILD@", json.dumps({"id": build_id, "files": files}))
     made["index.html"] = index.encode()
 
-    precached = ["./"] + sorted(made)
+    # Everything the page uses; not the app icons the browser fetches when it installs the app
+    # (online: the home screen keeps its own copy), which would add half as much again as the
+    # page's own files to a first visit.
+    precached = ["./"] + sorted(n for n in made if n not in INSTALL_ONLY)
     worker = (web / "sw.js").read_text()
     worker = worker.replace("@BUILD_ID@", build_id).replace("@FILES@", json.dumps(precached))
     made["sw.js"] = worker.encode()
 
     for name in list(made):
         if name.endswith(COMPRESSIBLE):
-            packed = gzip.compress(made[name], compresslevel=9, mtime=0)
+            packed = gzip_copy(made[name])
             if len(packed) < len(made[name]):
                 made[name + ".gz"] = packed
 
