@@ -2,7 +2,8 @@
 """The browser build's figures, each beside the same figure of an empty WebGL page (a canvas
 cleared on every animation frame) measured in the same run, in Debian's headless Chromium:
 
-  bytes transferred    everything a first visit fetches, as sent (compressed) by tools/web/serve.py
+  bytes transferred    every byte the server sends for a first visit (tools/web/serve.py's
+                       compressed copies, headers included), the offline copy's fetches too
   first frame, cold    navigation to the first picture, nothing cached
   first frame, warm    the same after a first visit (the offline copy and the browser's cache)
   first frame, slow    cold, on an emulated slow phone network: 2,000 ms round trip, 50,000 B/s
@@ -53,7 +54,7 @@ FAST = {"offline": False, "latency": 0, "downloadThroughput": -1, "uploadThrough
 LEVEL_9 = '{"levelSelect": 9, "isLevel9Lock": false}'
 RECORD_FRAMES = """new Promise(done => {
     const times = [];
-    const start = Module && Module.coopdash ? Module.coopdash.dump().frame : 0;
+    const start = window.Module && Module.coopdash ? Module.coopdash.dump().frame : 0;
     function tick(now) {
         times.push(now);
         if (now - times[0] < 5000) { requestAnimationFrame(tick); return; }
@@ -79,10 +80,10 @@ def first_visit(world, url, network, warm=False):
         phone.open(url)
     page = phone.wait_for("the first frame", lambda p: p.get("firstFrameAt"), timeout=180,
                           read=phone.page)
-    time.sleep(1)
-    sent = sum(e["params"].get("encodedDataLength", 0) for e in phone.tab.events
-               if e["method"] == "Network.loadingFinished")
+    time.sleep(3)  # the offline copy fills, and the browser fetches the app's icons
+    sent = world.site.server.sent
     phone.close()
+    world.site.close()
     return page["firstFrameAt"], sent
 
 
@@ -105,6 +106,7 @@ def frame_times(world, url, throttle, level):
     result = phone.evaluate(RECORD_FRAMES)
     phone.tab.send("Emulation.setCPUThrottlingRate", rate=1)
     phone.close()
+    world.site.close()
     gaps = [b - a for a, b in zip(result["times"], result["times"][1:])]
     seconds = (result["times"][-1] - result["times"][0]) / 1000
     gaps.sort()

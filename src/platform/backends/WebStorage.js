@@ -62,6 +62,7 @@ mergeInto(LibraryManager.library, {
           db.close();
           if (self.db === db) {
             self.db = null;
+            self.saved = {}; // what the database holds is no longer known: write it all
           }
         };
         self.db = db;
