@@ -399,10 +399,12 @@ def plays_with_touch_tilt_and_sound(world):
     state = tap_start(phone, state)
     phone.wait_for("the sound running after the first touch", lambda s: s == "running",
                    timeout=5, read=lambda: audio_state(phone))
+    phone.wait_for("full screen after the first touch", lambda full: full, timeout=5,
+                   read=lambda: phone.evaluate("!!document.fullscreenElement"))
     state = tap_level_1(phone, state)
     if state["settings"].get("levelSelect") != 1 or first(state, "GameLayer1") is None:
         raise CheckFailed(f"choosing level 1 stored {state['settings']}")
-    phone.wait_for("the screen kept awake in play", lambda p: p.get("wakeLockWanted"),
+    phone.wait_for("the screen kept awake in play", lambda p: p.get("wakeLock"),
                    timeout=5, read=phone.page)
     phone.screenshot("level-1")
     for _ in range(3):
@@ -414,7 +416,7 @@ def plays_with_touch_tilt_and_sound(world):
         raise CheckFailed(f"the packed sounds do not load: {unread}")
     steers_both_ways(phone)
     phone.key("Escape")  # pause
-    phone.wait_for("the screen let go in the pause", lambda p: not p.get("wakeLockWanted"),
+    phone.wait_for("the screen let go in the pause", lambda p: not p.get("wakeLock"),
                    timeout=5, read=phone.page)
     phone.close()
 
@@ -434,7 +436,7 @@ def a_tab_switch_pauses(world):
         raise CheckFailed("frames ran while the tab was hidden")
     if audio_state(phone) != "suspended":
         raise CheckFailed(f"the sound is {audio_state(phone)} in a hidden tab")
-    if phone.page().get("wakeLockWanted"):
+    if phone.page().get("wakeLock") or phone.page().get("wakeLockWanted"):
         raise CheckFailed("the screen is kept awake for a hidden tab")
     phone.tab.activate()
     other.close()
