@@ -319,14 +319,11 @@
   // so the page asks to turn the phone back and the game waits. Tablets and computers, with
   // room enough, show it letterboxed instead.
 
-  function isPhoneSideways() {
-    var coarse = window.matchMedia && window.matchMedia("(pointer: coarse)").matches;
-    return coarse && Math.min(screen.width, screen.height) < 600 &&
-        window.innerWidth > window.innerHeight;
-  }
-
   function checkTurn() {
-    var turned = isPhoneSideways();
+    if (!window.Module || !Module.coopdash || !Module.coopdash.isPhoneSideways) {
+      return;
+    }
+    var turned = Module.coopdash.isPhoneSideways();
     if (turned === page.turned) {
       return;
     }
@@ -345,7 +342,7 @@
     // The game asks for its page hooks once it runs; the first check waits for them.
     (function whenRunning() {
       if (window.Module && Module.coopdash && Module.coopdash.setTurned) {
-        page.turned = !isPhoneSideways();
+        page.turned = !Module.coopdash.isPhoneSideways();
         checkTurn();
       } else if (page.stage === "starting") {
         setTimeout(whenRunning, 50);

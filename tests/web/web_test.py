@@ -667,6 +667,22 @@ def landscape_and_a_turn_mid_level(world):
         raise CheckFailed("the turn-upright screen stays up with the phone upright")
     phone.close()
 
+    # Opened sideways: the game waits, laid out for the phone upright.
+    sideways = dict(PHONE, width=740, height=360,
+                    screenOrientation={"type": "landscapePrimary", "angle": 90})
+    phone = world.phone("sideways", metrics=sideways)
+    phone.open()
+    phone.wait_for("the turn-upright screen at the start", lambda shown: shown, timeout=30,
+                   read=lambda: phone.evaluate("!!window.Module && !!Module.coopdash &&"
+                                               " !document.getElementById('turn').hidden"))
+    phone.turn(360, 740, "portraitPrimary", 0)
+    state = phone.wait_for_scene("WelcomeScene")
+    if state["visibleSize"] != size:
+        raise CheckFailed(f"opened sideways, the game's screen is {state['visibleSize']}, "
+                          f"not the upright phone's {size}")
+    phone.wait_for("frames upright", lambda s: s["running"] and s["frame"] > 0)
+    phone.close()
+
 
 def failed_files_say_what_happened(world):
     cases = [
@@ -782,21 +798,28 @@ class World:
         shutil.rmtree(self.scratch, ignore_errors=True)
 
 
+def start_browser(site, who):
+    """Chromium for a run on the site folder, or None once it has said why there is none."""
+    if not os.path.isfile(os.path.join(site, "index.html")):
+        print(f"{who}: no site in {site}: build it with make web", file=sys.stderr)
+        return None
+    try:
+        return Browser()
+    except DevToolsError as error:
+        print(f"{who}: {error}", file=sys.stderr)
+        return None
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--site", default="build/web/site")
     parser.add_argument("--shots", default="build/web/shots")
     parser.add_argument("--only", help="run only the checks whose name holds this")
     args = parser.parse_args()
-    if not os.path.isfile(os.path.join(args.site, "index.html")):
-        print(f"web test: no site in {args.site}: build it with make web", file=sys.stderr)
+    browser = start_browser(args.site, "web test")
+    if browser is None:
         return 2
     os.makedirs(args.shots, exist_ok=True)
-    try:
-        browser = Browser()
-    except DevToolsError as error:
-        print(f"web test: {error}", file=sys.stderr)
-        return 2
     world = World(browser, os.path.abspath(args.site), args.shots)
     checks = [c for c in CHECKS if not args.only or args.only in c[0]]
     passed = failed = 0

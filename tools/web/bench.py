@@ -28,7 +28,6 @@ HERE = pathlib.Path(__file__).resolve().parent
 sys.path.insert(0, str(HERE))
 sys.path.insert(0, str(HERE.parent.parent / "tests" / "web"))
 import web_test as W  # noqa: E402
-from devtools import Browser, DevToolsError  # noqa: E402
 
 EMPTY_PAGE = """<!doctype html><html><head><meta charset="utf-8">
 <meta name="viewport" content="width=device-width, initial-scale=1"><title>empty</title>
@@ -120,13 +119,8 @@ def main():
     parser.add_argument("--site", default="build/web/site")
     parser.add_argument("--json", default="build/web/bench.json")
     args = parser.parse_args()
-    if not os.path.isfile(os.path.join(args.site, "index.html")):
-        print(f"web bench: no site in {args.site}: build it with make web", file=sys.stderr)
-        return 2
-    try:
-        browser = Browser()
-    except DevToolsError as error:
-        print(f"web bench: {error}", file=sys.stderr)
+    browser = W.start_browser(args.site, "web bench")
+    if browser is None:
         return 2
     empty = tempfile.mkdtemp(prefix="coopdash-empty-")
     with open(os.path.join(empty, "index.html"), "w") as file:

@@ -55,6 +55,12 @@ EM_JS(void, exposeToPage, (), {
     Module.coopdash.back = function() { _coopdashBackKey(); };
     Module.coopdash.setTurned = function(turned) { _coopdashSetTurned(turned ? 1 : 0); };
     Module.coopdash.giveUp = function() { _coopdashGiveUp(); };
+    // A phone (a touch screen whose shorter side is under 600 CSS pixels) held sideways.
+    Module.coopdash.isPhoneSideways = function() {
+        var coarse = window.matchMedia && window.matchMedia("(pointer: coarse)").matches;
+        return !!coarse && Math.min(screen.width, screen.height) < 600 &&
+            window.innerWidth > window.innerHeight;
+    };
 });
 
 EM_JS(void, tellPageEnded, (), {
@@ -96,11 +102,8 @@ EM_JS(int, screenAngle, (), {
     return typeof angle === "number" ? angle : 0;
 });
 
-// A phone (a touch screen whose shorter side is under 600 CSS pixels) held sideways.
 EM_JS(int, isPhoneSideways, (), {
-    var coarse = window.matchMedia && window.matchMedia("(pointer: coarse)").matches;
-    return coarse && Math.min(screen.width, screen.height) < 600 &&
-        window.innerWidth > window.innerHeight ? 1 : 0;
+    return Module.coopdash.isPhoneSideways() ? 1 : 0;
 });
 // clang-format on
 
@@ -255,6 +258,7 @@ std::unique_ptr<WebBackend> WebBackend::open(const std::string& title, const Opt
         return nullptr;
     }
     IMG_Init(IMG_INIT_PNG);
+    exposeToPage();
     auto backend = std::unique_ptr<WebBackend>(new WebBackend());
     backend->options_ = options;
 
@@ -320,7 +324,6 @@ void WebBackend::start(std::function<void()> ready) {
     ready_ = std::move(ready);
     current_ = this;
     WebStorage::mount(std::filesystem::path(options_.settingsFile).parent_path().string());
-    exposeToPage();
     resumeAudioOnGestures();
     emscripten_set_devicemotion_callback(this, EM_FALSE, &Callbacks::motion);
     emscripten_set_visibilitychange_callback(this, EM_FALSE, &Callbacks::visibility);

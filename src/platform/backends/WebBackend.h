@@ -33,6 +33,7 @@ class Renderer;
 //   dump()             the state the scenario driver's `dump` prints, as an object
 //   back()             the back key, as the phone's back button sends it
 //   setTurned(bool)    the screen is turned away from the game's orientation (or back)
+//   isPhoneSideways()  whether the screen is a phone's held sideways
 //   giveUp()           another page takes over: the game stops for good and saves no more
 //   ended              true once the game has ended
 // and calls the page's Module.onFirstFrame() once the first picture shows,
