@@ -19,7 +19,7 @@ set -eu
 build_pkgs="cmake make g++ pkg-config libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libchipmunk-dev nlohmann-json3-dev libgtest-dev"
 test_pkgs="xvfb xauth xdotool imagemagick openbox desktop-file-utils appstream"
 art_pkgs="python3-pil python3-numpy python3-fonttools librsvg2-bin fonts-dejavu-core vorbis-tools zopfli"
-web_pkgs="cmake make emscripten dpkg-dev nlohmann-json3-dev python3 zopfli"
+web_pkgs="cmake make emscripten dpkg-dev nlohmann-json3-dev python3 zopfli brotli"
 web_test_pkgs="chromium"
 bench_pkgs="libbenchmark-dev"
 fuzz_pkgs="clang libclang-rt-dev"

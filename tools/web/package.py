@@ -9,7 +9,8 @@
     tools/web/package.py site --built DIR --web web --out SITE
         SITE: index.html, the game's files under names with their content hash (served as
         never changing), the page's script, the manifest and icons, the offline worker sw.js
-        with the build's id in its cache name, and a gzip copy of each file it makes smaller
+        with the build's id in its cache name, and a gzip and a brotli copy of each file they
+        make smaller
 
 Deterministic: the same inputs give the same site, byte for byte.
 """
@@ -43,18 +44,24 @@ def content_hash(data):
     return hashlib.sha256(data).hexdigest()[:12]
 
 
-def gzip_copy(data):
-    """data as gzip, by zopfli: the same stream any browser reads, a twentieth smaller than
-    zlib's best, and always the same bytes (its header carries no time)."""
-    zopfli = shutil.which("zopfli")
-    if zopfli is None:
-        fail("zopfli is missing: run tools/install-deps.sh web")
+# The compressed copies, each by the tool that makes it smallest, always to the same bytes:
+# gzip by zopfli (the stream any browser reads, a twentieth smaller than zlib's best, no time
+# in its header), brotli at its best quality (a sixth smaller again, for the browsers that
+# accept it: all of today's, over HTTPS or from localhost).
+COMPRESSORS = {".gz": ["zopfli", "--gzip", "-c"], ".br": ["brotli", "--best", "--stdout"]}
+
+
+def compressed_copy(data, suffix):
+    command = COMPRESSORS[suffix]
+    tool = shutil.which(command[0])
+    if tool is None:
+        fail(f"{command[0]} is missing: run tools/install-deps.sh web")
     with tempfile.NamedTemporaryFile() as file:
         file.write(data)
         file.flush()
-        done = subprocess.run([zopfli, "--gzip", "-c", file.name], capture_output=True)
+        done = subprocess.run([tool] + command[1:] + [file.name], capture_output=True)
     if done.returncode != 0:
-        fail(f"zopfli failed: {done.stderr.decode(errors='replace')}")
+        fail(f"{command[0]} failed: {done.stderr.decode(errors='replace')}")
     return done.stdout
 
 
@@ -137,9 +144,10 @@ def site(args):
 
     for name in list(made):
         if name.endswith(COMPRESSIBLE):
-            packed = gzip_copy(made[name])
-            if len(packed) < len(made[name]):
-                made[name + ".gz"] = packed
+            for suffix in COMPRESSORS:
+                packed = compressed_copy(made[name], suffix)
+                if len(packed) < len(made[name]):
+                    made[name + suffix] = packed
 
     if out.exists():
         for file in sorted(out.rglob("*"), reverse=True):
@@ -151,7 +159,7 @@ def site(args):
     for name, data in made.items():
         write(out / name, data)
     print(f"site {build_id}: {len(made)} files, "
-          f"{sum(len(made[n]) for n in made if not n.endswith('.gz'))} bytes")
+          f"{sum(len(made[n]) for n in made if not n.endswith(tuple(COMPRESSORS)))} bytes")
 
 
 def main():

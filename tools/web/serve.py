@@ -7,9 +7,10 @@
 --host 0.0.0.0 lets a phone on the same network open it. Phone browsers read the accelerometer
 only on a secure page: https://, or http://localhost (Android's `adb reverse` gives a phone one).
 
-A file with a gzip copy beside it (NAME.gz, made by the build) is sent compressed to a browser
-that accepts it. Files whose names carry their content hash never change and may be kept for a
-year; every other file is checked again at each visit.
+A file with a compressed copy beside it (NAME.br, NAME.gz, made by the build) is sent as that
+copy to a browser that accepts its encoding (brotli first). Files whose names carry their
+content hash never change and may be kept for a year; every other file is checked again at
+each visit.
 """
 
 import argparse
@@ -22,6 +23,8 @@ import ssl
 import sys
 
 HASHED = re.compile(r"\.[0-9a-f]{12}\.[a-z0-9]+$")
+# The compressed copies the build makes, the smallest first.
+ENCODINGS = [("br", ".br"), ("gzip", ".gz")]
 
 
 class SiteHandler(http.server.SimpleHTTPRequestHandler):
@@ -42,10 +45,13 @@ class SiteHandler(http.server.SimpleHTTPRequestHandler):
         path = self.translate_path(self.path)
         if os.path.isdir(path):
             path = os.path.join(path, "index.html")
-        packed = path + ".gz"
-        accepts = "gzip" in self.headers.get("Accept-Encoding", "")
-        if not (accepts and os.path.isfile(path) and os.path.isfile(packed)):
+        accepted = [part.split(";")[0].strip()
+                    for part in self.headers.get("Accept-Encoding", "").split(",")]
+        found = next(((coding, path + suffix) for coding, suffix in ENCODINGS
+                      if coding in accepted and os.path.isfile(path + suffix)), None)
+        if found is None or not os.path.isfile(path):
             return super().send_head()
+        coding, packed = found
         try:
             file = open(packed, "rb")
         except OSError:
@@ -53,7 +59,7 @@ class SiteHandler(http.server.SimpleHTTPRequestHandler):
         stat = os.fstat(file.fileno())
         self.send_response(200)
         self.send_header("Content-Type", self.guess_type(path))
-        self.send_header("Content-Encoding", "gzip")
+        self.send_header("Content-Encoding", coding)
         self.send_header("Content-Length", str(stat.st_size))
         self.send_header("Last-Modified", email.utils.formatdate(stat.st_mtime, usegmt=True))
         self.end_headers()
