@@ -13,6 +13,7 @@ failed (with what it saw), 2 when the site or the browser is missing.
 """
 
 import argparse
+import http.server
 import json
 import os
 import pathlib
@@ -97,10 +98,16 @@ class FaultyHandler(serve.SiteHandler):
         return str(pathlib.Path(self.server.folder) / (relative or "index.html"))
 
 
+class QuietServer(http.server.ThreadingHTTPServer):
+    def handle_error(self, request, client_address):
+        # A page that goes away mid-download (a closed tab, a failed load) is no error here.
+        if not isinstance(sys.exc_info()[1], (BrokenPipeError, ConnectionResetError)):
+            super().handle_error(request, client_address)
+
+
 class Site:
     def __init__(self, folder, port=0):
-        import http.server
-        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", port), FaultyHandler)
+        self.server = QuietServer(("127.0.0.1", port), FaultyHandler)
         self.server.folder = folder
         self.server.faults = {}
         self.server.quiet = True
