@@ -208,7 +208,7 @@
   }
 
   window.addEventListener("error", function(event) {
-    if (page.stage !== "playing" && page.stage !== "ended") {
+    if (page.stage === "loading" || page.stage === "starting") {
       fail("The game could not start because of an error. Reload the page to try again.");
     }
     console.error(event.message);
