@@ -12,13 +12,15 @@
         with the build's id in its cache name, and a gzip and a brotli copy of each file they
         make smaller
 
-Deterministic: the same inputs give the same site, byte for byte.
+Deterministic: the same inputs give the same site, byte for byte (the one random part of the
+linker's output, the data package's id, is made from the package's bytes).
 """
 
 import argparse
 import hashlib
 import json
 import pathlib
+import re
 import shutil
 import subprocess
 import sys
@@ -65,6 +67,15 @@ def compressed_copy(data, suffix):
     return done.stdout
 
 
+def steady_package_id(script, package):
+    """The script with the random id the linker gives the data file's package replaced by one
+    made from the package's bytes, so that linking the same game twice gives the same site."""
+    made = hashlib.sha256(package).hexdigest()
+    steady = f"{made[:8]}-{made[8:12]}-{made[12:16]}-{made[16:20]}-{made[20:32]}"
+    return re.sub(rb'"package_uuid":"[0-9a-f-]{36}"',
+                  f'"package_uuid":"{steady}"'.encode(), script)
+
+
 def write(path, data):
     path.parent.mkdir(parents=True, exist_ok=True)
     if not path.exists() or path.read_bytes() != data:
@@ -105,6 +116,8 @@ def site(args):
         if not path.is_file():
             fail(f"{path} is missing: link the game first")
         data = path.read_bytes()
+        if role == "js":
+            data = steady_package_id(data, (built / "coopdash.data").read_bytes())
         stem, suffix = name.rsplit(".", 1)
         hashed = f"{stem}.{content_hash(data)}.{suffix}"
         made[hashed] = data
