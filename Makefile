@@ -7,6 +7,7 @@
 #   make web             the browser build, a static site in build/web/site/
 #   make web-serve       serve that site (HOST=0.0.0.0 to reach it from a phone, PORT=8000)
 #   make web-test        play the site in headless Chromium (not part of make test)
+#   make web-bench       the site's size, start and frame times beside an empty WebGL page
 #   make bench           every benchmark beside its floor (table, build/bench/results.json)
 BUILD_DIR ?= build/release
 TEST_BUILD_DIR ?= build/test
@@ -59,7 +60,7 @@ WEB_BUILD_DIR ?= build/web
 HOST ?= 127.0.0.1
 PORT ?= 8000
 
-.PHONY: web web-serve web-test
+.PHONY: web web-serve web-test web-bench
 
 web:
 	tools/install-deps.sh web
@@ -71,6 +72,10 @@ web-serve: web
 web-test: web
 	tools/install-deps.sh web-test
 	python3 tests/web/web_test.py --site $(WEB_BUILD_DIR)/site --shots $(WEB_BUILD_DIR)/shots
+
+web-bench: web
+	tools/install-deps.sh web-test
+	python3 tools/web/bench.py --site $(WEB_BUILD_DIR)/site --json $(WEB_BUILD_DIR)/bench.json
 
 # --- the benchmarks ----------------------------------------------------------------------------
 # A Release build; the table goes to standard output, every figure to results.json.

@@ -7,8 +7,11 @@ With --out the files go to DIR/assets and DIR/docs instead of the repository.
 
 import argparse
 import pathlib
+import struct
+import subprocess
 import sys
 import wave
+import zlib
 
 import numpy as np
 from PIL import Image
@@ -97,11 +100,44 @@ def bleed(img, steps=6):
     return Image.fromarray(out, "RGBA")
 
 
+def png_chunks(data):
+    """The chunks of a PNG file: (type, body) pairs."""
+    chunks, at = [], 8
+    while at < len(data):
+        size, kind = struct.unpack(">I4s", data[at:at + 8])
+        chunks.append((kind, data[at + 8:at + 8 + size]))
+        at += 12 + size
+    return chunks
+
+
+def png_file(chunks):
+    out = b"\x89PNG\r\n\x1a\n"
+    for kind, body in chunks:
+        out += struct.pack(">I", len(body)) + kind + body
+        out += struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF)
+    return out
+
+
 def save_png(img, path):
-    """Saves without any metadata chunk, so equal pictures give equal bytes."""
+    """Saves without any metadata chunk, so equal pictures give equal bytes, then recompresses
+    the file losslessly with zopflipng (a fifth smaller). The picture keeps its RGBA colour
+    type: an sBIT chunk of 8 bits a channel, which zopflipng is told to keep, holds it there,
+    and is taken out again after."""
     clean = Image.frombytes(img.mode, img.size, img.tobytes())
     path.parent.mkdir(parents=True, exist_ok=True)
     clean.save(path, "PNG", optimize=True)
+    chunks = png_chunks(path.read_bytes())
+    bits = bytes([8] * len(img.mode))
+    path.write_bytes(png_file(chunks[:1] + [(b"sBIT", bits)] + chunks[1:]))
+    done = subprocess.run(["zopflipng", "-y", "--keepchunks=sBIT", str(path), str(path)],
+                          capture_output=True)
+    if done.returncode != 0 or b"Error" in done.stdout + done.stderr:
+        raise RuntimeError(f"zopflipng failed on {path}: {done.stdout.decode(errors='replace')}"
+                           f"{done.stderr.decode(errors='replace')}")
+    path.write_bytes(png_file([c for c in png_chunks(path.read_bytes()) if c[0] != b"sBIT"]))
+    with Image.open(path) as again:
+        if again.mode != clean.mode or again.tobytes() != clean.tobytes():
+            raise RuntimeError(f"zopflipng changed the pixels of {path}")
 
 
 class CheckFailed(Exception):

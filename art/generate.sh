@@ -1,6 +1,7 @@
 #!/bin/sh
-# Regenerates every file under assets/ (pictures, sounds, the bitmap font, the icon) and
-# docs/art-sheet.png from the sources in art/. The output is deterministic: running it again
+# Regenerates every file under assets/ (pictures, sounds, the bitmap font, the icon),
+# docs/art-sheet.png and the browser build's icons and Ogg sounds (web/icons/, web/sounds/)
+# from the sources in art/. The output is deterministic: running it again
 # gives byte-identical files.
 #
 #   art/generate.sh           regenerate into the repository
@@ -39,19 +40,23 @@ need "$python -c 'import PIL'" "Python's PIL" python3-pil
 need "$python -c 'import numpy'" "Python's numpy" python3-numpy
 need "$python -c 'import fontTools'" "Python's fontTools" python3-fonttools
 need "command -v rsvg-convert" "rsvg-convert" librsvg2-bin
+need "command -v oggenc" "oggenc" vorbis-tools
+need "command -v zopflipng" "zopflipng" zopfli
 need "test -f /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf" "DejaVuSans-Bold.ttf" \
 	fonts-dejavu-core
 
 case "${1:-}" in
 "")
-	exec "$python" "$here/build.py"
+	"$python" "$here/build.py"
+	exec "$python" "$here/web.py"
 	;;
 --check)
 	tmp=$(mktemp -d)
 	trap 'rm -rf "$tmp"' EXIT
 	"$python" "$here/build.py" --out "$tmp"
+	"$python" "$here/web.py" --out "$tmp" --sounds "$tmp/assets/sounds"
 	status=0
-	for dir in assets docs/art-sheet.png; do
+	for dir in assets docs/art-sheet.png web/icons web/sounds; do
 		diff -r -q "$repo/$dir" "$tmp/$dir" || status=1
 	done
 	if [ "$status" -eq 0 ]; then

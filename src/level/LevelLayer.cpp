@@ -21,9 +21,9 @@
 #include "platform/physics/PhysicsBody.h"
 #include "platform/physics/PhysicsContact.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <utility>
 
 namespace coopdash {
@@ -146,10 +146,13 @@ void LevelLayer::onEnter() {
         Engine::instance().settings().getFloat(settings::kResponse, settings::kResponseDefault);
     sensitivity_ = sensitivityFromResponse(response);
     if (!isResponseInRange(response)) {
-        std::ostringstream text;
-        text << "the stored \"" << settings::kResponse << "\" " << response << " is outside "
-             << kResponseMin << ".." << kResponseMax << "; the tilt uses " << sensitivity_;
-        engine::Log::warn(text.str());
+        // snprintf, not a stream: streams cost the browser build their locale machinery.
+        char text[160];
+        std::snprintf(text, sizeof text, "the stored \"%s\" %g is outside %g..%g; the tilt uses %d",
+                      settings::kResponse, static_cast<double>(response),
+                      static_cast<double>(kResponseMin), static_cast<double>(kResponseMax),
+                      sensitivity_);
+        engine::Log::warn(text);
     }
     setAccelerometerEnabled(true);
 }

@@ -1,6 +1,6 @@
 """A small DevTools-protocol client for Debian's headless Chromium, on the standard library
-alone: starts the browser, connects to its page over a websocket, sends commands and collects
-events."""
+alone: starts the browser, connects to it over a websocket, opens tabs with a session each,
+sends commands and collects each tab's events."""
 
 import base64
 import json
@@ -11,7 +11,6 @@ import struct
 import subprocess
 import tempfile
 import time
-import urllib.request
 
 
 class DevToolsError(Exception):
@@ -87,12 +86,54 @@ class WebSocket:
         self.sock.close()
 
 
-class Browser:
-    """Headless Chromium with one page, driven over DevTools."""
+class Tab:
+    """One page of the browser, reached through its own DevTools session."""
 
-    FLAGS = ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
+    def __init__(self, browser, target_id, session_id):
+        self.browser = browser
+        self.target_id = target_id
+        self.session_id = session_id
+        self.events = []
+        self.on_event = None  # called with each event of this tab as it arrives
+
+    def send(self, method, **params):
+        return self.browser.send(method, _session=self.session_id, **params)
+
+    def evaluate(self, expression):
+        """The value of a JavaScript expression in the page (awaited when it is a promise)."""
+        result = self.send("Runtime.evaluate", expression=expression, returnByValue=True,
+                           awaitPromise=True)
+        if "exceptionDetails" in result:
+            details = result["exceptionDetails"]
+            text = details.get("exception", {}).get("description") or details.get("text")
+            raise DevToolsError(f"{expression[:200]}: {text}")
+        return result["result"].get("value")
+
+    def screenshot(self, path=None):
+        """The page as PNG bytes, also written to path when one is given."""
+        data = base64.b64decode(self.send("Page.captureScreenshot", format="png")["data"])
+        if path:
+            with open(path, "wb") as file:
+                file.write(data)
+        return data
+
+    def activate(self):
+        self.browser.send("Target.activateTarget", targetId=self.target_id)
+
+    def close(self):
+        self.browser.send("Target.closeTarget", targetId=self.target_id)
+
+
+class Browser:
+    """Headless Chromium driven over DevTools: one connection to the browser, a session per tab."""
+
+    FLAGS = ["--headless", "--disable-quic", "--no-first-run",
              "--disable-background-networking", "--disable-component-update", "--disable-sync",
-             "--mute-audio", "--autoplay-policy=user-gesture-required"]
+             "--mute-audio", "--no-default-browser-check",
+             # What a desktop Chromium does: sound only after the page has had a gesture.
+             "--autoplay-policy=document-user-activation-required",
+             # WebGL in software, so that the usual renderer is the one tested.
+             "--use-angle=swiftshader", "--enable-unsafe-swiftshader"]
 
     def __init__(self, executable="chromium", timeout=30):
         found = shutil.which(executable)
@@ -100,17 +141,17 @@ class Browser:
             raise DevToolsError(f"{executable} is missing: run tools/install-deps.sh web-test")
         self.profile = tempfile.mkdtemp(prefix="coopdash-chromium-")
         flags = list(self.FLAGS) + [f"--user-data-dir={self.profile}",
-                                    "--remote-debugging-port=0", "--remote-debugging-address=127.0.0.1"]
+                                    "--remote-debugging-port=0",
+                                    "--remote-debugging-address=127.0.0.1"]
         if os.geteuid() == 0:
             flags.append("--no-sandbox")  # Chromium's sandbox refuses to run as root
         self.process = subprocess.Popen([found] + flags + ["about:blank"],
                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.next_id = 0
-        self.events = []
+        self.tabs = {}
         try:
-            port = self._debugging_port(timeout)
-            page = self._page_target(port, timeout)
-            self.socket = WebSocket(page["webSocketDebuggerUrl"], timeout)
+            port, path = self._debugging_port(timeout)
+            self.socket = WebSocket(f"ws://127.0.0.1:{port}{path}", timeout)
         except Exception:
             self.close()
             raise
@@ -123,53 +164,41 @@ class Browser:
                 raise DevToolsError(f"chromium exited at start with status {self.process.returncode}")
             try:
                 with open(marker) as file:
-                    line = file.readline().strip()
-                if line:
-                    return int(line)
+                    lines = file.read().split()
+                if len(lines) >= 2:
+                    return int(lines[0]), lines[1]
             except (OSError, ValueError):
                 pass
             time.sleep(0.1)
         raise DevToolsError("chromium did not open its debugging port")
 
-    def _page_target(self, port, timeout):
-        deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline:
-            with urllib.request.urlopen(f"http://127.0.0.1:{port}/json/list", timeout=5) as reply:
-                targets = json.load(reply)
-            pages = [t for t in targets if t.get("type") == "page"]
-            if pages:
-                return pages[0]
-            time.sleep(0.1)
-        raise DevToolsError("chromium shows no page")
+    def new_tab(self, url="about:blank"):
+        target = self.send("Target.createTarget", url=url)["targetId"]
+        session = self.send("Target.attachToTarget", targetId=target, flatten=True)["sessionId"]
+        tab = Tab(self, target, session)
+        self.tabs[session] = tab
+        return tab
 
-    def send(self, method, **params):
+    def send(self, method, _session=None, **params):
         """Sends one command and returns its result; a protocol error raises."""
         self.next_id += 1
         ident = self.next_id
-        self.socket.send(json.dumps({"id": ident, "method": method, "params": params}))
+        message = {"id": ident, "method": method, "params": params}
+        if _session:
+            message["sessionId"] = _session
+        self.socket.send(json.dumps(message))
         while True:
-            message = json.loads(self.socket.receive())
-            if message.get("id") == ident:
-                if "error" in message:
-                    raise DevToolsError(f"{method}: {message['error'].get('message')}")
-                return message.get("result", {})
-            if "method" in message:
-                self.events.append(message)
-
-    def evaluate(self, expression):
-        """The value of a JavaScript expression in the page (awaited when it is a promise)."""
-        result = self.send("Runtime.evaluate", expression=expression, returnByValue=True,
-                           awaitPromise=True)
-        if "exceptionDetails" in result:
-            details = result["exceptionDetails"]
-            text = details.get("exception", {}).get("description") or details.get("text")
-            raise DevToolsError(f"{expression}: {text}")
-        return result["result"].get("value")
-
-    def screenshot(self, path):
-        data = self.send("Page.captureScreenshot", format="png")["data"]
-        with open(path, "wb") as file:
-            file.write(base64.b64decode(data))
+            reply = json.loads(self.socket.receive())
+            if reply.get("id") == ident:
+                if "error" in reply:
+                    raise DevToolsError(f"{method}: {reply['error'].get('message')}")
+                return reply.get("result", {})
+            if "method" in reply:
+                tab = self.tabs.get(reply.get("sessionId"))
+                if tab is not None:
+                    tab.events.append(reply)
+                    if tab.on_event:
+                        tab.on_event(reply)
 
     def close(self):
         if getattr(self, "socket", None) is not None:

@@ -1,48 +1,127 @@
 #!/usr/bin/env python3
-"""The browser build played in headless Chromium as on a phone in portrait: touches tap START
-and level 1, the accelerometer tilts the chicken both ways, a hidden tab stops the game, a
-reload keeps the stored settings, and the mouse and the back key work as on the desktop. Reads the game's state through the page's Module.coopdash.dump() and writes a
-screenshot of each step.
+"""The browser build played in headless Chromium as on a phone: touches, tilt and keys, a real
+tab switch, the back gesture, stored progress through reloads, broken and missing storage, two
+tabs, the software renderer at a high pixel ratio, landscape and a turn mid-level, files that
+fail to load, offline play after a first visit, an update, and the installability check. Reads
+the game's state through the page's Module.coopdash.dump() and writes a screenshot of each step.
 
-    tests/web/web_test.py [--site build/web/site] [--shots build/web/shots]
+    tests/web/web_test.py [--site build/web/site] [--shots build/web/shots] [--only NAME]
 
-Exit status 0 when every check passed, 1 when one failed (with what it saw), 2 when the site or
-the browser is missing. Needs the built site (make web) and Debian's chromium.
+Every check gets a server of its own on a new port, so a new origin: no storage, worker or
+cache of one check is seen by another. Exit status 0 when every check passed, 1 when one
+failed (with what it saw), 2 when the site or the browser is missing.
 """
 
 import argparse
-import functools
 import http.server
+import json
 import os
+import pathlib
+import re
+import shutil
+import struct
+import subprocess
 import sys
+import tempfile
 import threading
 import time
+import zlib
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+HERE = pathlib.Path(__file__).resolve().parent
+ROOT = HERE.parent.parent
+sys.path.insert(0, str(HERE))
+sys.path.insert(0, str(ROOT / "tools" / "web"))
 from devtools import Browser, DevToolsError  # noqa: E402
+import serve  # noqa: E402
 
-PHONE = {"width": 360, "height": 740, "deviceScaleFactor": 2, "mobile": True}
+PHONE = {"width": 360, "height": 740, "deviceScaleFactor": 2, "mobile": True,
+         "screenOrientation": {"type": "portraitPrimary", "angle": 0}}
 STANDARD_GRAVITY = 9.80665
+SETTINGS = "/persistent/settings.json"
 
 
 class CheckFailed(Exception):
     pass
 
 
-class QuietHandler(http.server.SimpleHTTPRequestHandler):
-    extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
-                      ".wasm": "application/wasm"}
+# --- the server ---------------------------------------------------------------------------------
 
-    def log_message(self, *args):
-        pass
+class Counted:
+    """A connection's writer that counts the bytes sent through it into its server."""
+
+    def __init__(self, writer, server):
+        self.writer = writer
+        self.server = server
+
+    def write(self, data):
+        with self.server.lock:
+            self.server.sent += len(data)
+        return self.writer.write(data)
+
+    def __getattr__(self, name):
+        return getattr(self.writer, name)
 
 
-def serve(folder):
-    server = http.server.ThreadingHTTPServer(
-        ("127.0.0.1", 0), functools.partial(QuietHandler, directory=folder))
-    threading.Thread(target=server.serve_forever, daemon=True).start()
-    return server
+class FaultyHandler(serve.SiteHandler):
+    """The site's own server, with faults a test asks for: a file missing, cut short, or its
+    connection dropped. Counts every byte it sends (server.sent)."""
 
+    def setup(self):
+        super().setup()
+        self.wfile = Counted(self.wfile, self.server)
+
+    def send_head(self):
+        name = self.path.split("?", 1)[0].rsplit("/", 1)[-1]
+        for pattern, fault in self.server.faults.items():
+            if re.search(pattern, name):
+                if fault == "missing":
+                    self.send_error(404)
+                    return None
+                if fault == "drop":
+                    self.close_connection = True
+                    self.wfile.write(b"")
+                    self.connection.shutdown(2)
+                    return None
+                if fault == "truncate":
+                    data = pathlib.Path(self.translate_path(self.path)).read_bytes()
+                    self.send_response(200)
+                    self.send_header("Content-Type", self.guess_type(self.path))
+                    self.send_header("Content-Length", str(len(data) // 2))
+                    self.end_headers()
+                    self.wfile.write(data[:len(data) // 2])
+                    return None
+        return super().send_head()
+
+    def translate_path(self, path):
+        # The folder may change under a running server (a new build).
+        relative = path.split("?", 1)[0].lstrip("/")
+        return str(pathlib.Path(self.server.folder) / (relative or "index.html"))
+
+
+class QuietServer(http.server.ThreadingHTTPServer):
+    def handle_error(self, request, client_address):
+        # A page that goes away mid-download (a closed tab, a failed load) is no error here.
+        if not isinstance(sys.exc_info()[1], (BrokenPipeError, ConnectionResetError)):
+            super().handle_error(request, client_address)
+
+
+class Site:
+    def __init__(self, folder, port=0):
+        self.server = QuietServer(("127.0.0.1", port), FaultyHandler)
+        self.server.folder = folder
+        self.server.faults = {}
+        self.server.quiet = True
+        self.server.sent = 0
+        self.server.lock = threading.Lock()
+        threading.Thread(target=self.server.serve_forever, daemon=True).start()
+        self.url = f"http://127.0.0.1:{self.server.server_port}/"
+
+    def close(self):
+        self.server.shutdown()
+        self.server.server_close()
+
+
+# --- a phone ------------------------------------------------------------------------------------
 
 def nodes(tree):
     found = [tree]
@@ -52,52 +131,67 @@ def nodes(tree):
 
 
 def first(state, class_name):
-    if not state.get("tree"):
+    if not state or not state.get("tree"):
         return None
     return next((n for n in nodes(state["tree"]) if n["class"] == class_name), None)
 
 
 class Phone:
-    """The page on a phone-sized screen, with touch and an accelerometer."""
+    """One tab of the browser on a phone-sized screen, with touch and an accelerometer."""
 
-    def __init__(self, browser, url, shots):
-        self.browser = browser
-        self.url = url
-        self.shots = shots
-        self.step = 0
-        browser.send("Page.enable")
-        browser.send("Runtime.enable")
-        browser.send("Emulation.setDeviceMetricsOverride", **PHONE)
-        browser.send("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
+    def __init__(self, world, name, metrics=None, before_load=None):
+        self.world = world
+        self.name = name
+        self.tab = world.browser.new_tab()
+        self.metrics = dict(metrics or PHONE)
+        self.tab.send("Page.enable")
+        self.tab.send("Runtime.enable")
+        self.tab.send("Emulation.setDeviceMetricsOverride", **self.metrics)
+        self.tab.send("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
         # Before the page loads, so that it sees an accelerometer from the start.
-        browser.send("Emulation.setSensorOverrideEnabled", enabled=True, type="accelerometer")
+        self.tab.send("Emulation.setSensorOverrideEnabled", enabled=True, type="accelerometer")
+        if before_load:
+            self.tab.send("Page.addScriptToEvaluateOnNewDocument", source=before_load)
         self.tilt(0)
 
-    def open(self):
-        self.browser.send("Page.navigate", url=self.url)
+    def open(self, url=None):
+        self.tab.send("Page.navigate", url=url or self.world.site.url)
 
     def reload(self):
-        self.browser.send("Page.reload", ignoreCache=True)
+        """Reloads the page and returns once the old one is gone."""
+        self.evaluate("window.coopdashOldPage = true")
+        self.tab.events.clear()
+        self.tab.send("Page.reload")
+        self.wait_for("the page reloaded", lambda gone: gone, timeout=30,
+                      read=lambda: self.evaluate("window.coopdashOldPage !== true"))
+
+    def evaluate(self, expression):
+        return self.tab.evaluate(expression)
 
     def dump(self):
-        return self.browser.evaluate(
-            "window.Module && Module.coopdash && Module.coopdash.dump ?"
-            " Module.coopdash.dump() : null")
+        return self.evaluate("window.Module && Module.coopdash && Module.coopdash.dump ?"
+                             " Module.coopdash.dump() : null")
 
-    def wait_for(self, what, predicate, timeout=20):
-        """The first state for which predicate holds; fails with the last one seen."""
+    def page(self):
+        return self.evaluate("window.coopdashPage || null")
+
+    def wait_for(self, what, predicate, timeout=20, read=None):
+        """The first reading (the state, or read()) for which predicate holds; fails with the
+        last one seen."""
+        read = read or self.dump
         deadline = time.monotonic() + timeout
-        state = None
+        seen = None
         while time.monotonic() < deadline:
             try:
-                state = self.dump()
+                seen = read()
             except DevToolsError:
-                state = None  # the page is still loading its script
-            if state is not None and predicate(state):
-                return state
+                seen = None  # the page is still loading its script
+            if seen is not None and predicate(seen):
+                return seen
             time.sleep(0.1)
-        seen = "nothing" if state is None else f"scenes {state['scenes']}, " \
-            f"transition {state['transition']}, settings {state['settings']}"
+        if isinstance(seen, dict) and "scenes" in seen:
+            seen = f"scenes {seen['scenes']}, running {seen['running']}, " \
+                f"settings {seen['settings']}"
         raise CheckFailed(f"{what}: not within {timeout} s (last seen: {seen}; "
                           f"page said: {self.console()})")
 
@@ -105,62 +199,100 @@ class Phone:
         return self.wait_for(f"the {scene}", lambda s: s["scenes"] == [scene] and
                              not s["transition"], timeout)
 
-    def tap(self, state, x, y):
-        """A finger down and up at (x, y), points of the scene as the game places things."""
-        css_x, css_y = self.to_page(state, x, y)
-        point = [{"x": css_x, "y": css_y}]
-        self.browser.send("Input.dispatchTouchEvent", type="touchStart", touchPoints=point)
-        self.browser.send("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
+    def start(self, timeout=60):
+        self.open()
+        return self.wait_for_scene("WelcomeScene", timeout)
 
     def to_page(self, state, x, y):
         # The game letterboxes its visible area into the page, centred.
         (ox, oy), (w, h) = state["visibleOrigin"], state["visibleSize"]
-        page_w, page_h = PHONE["width"], PHONE["height"]
+        page_w, page_h = self.metrics["width"], self.metrics["height"]
         scale = min(page_w / w, page_h / h)
         left, top = (page_w - w * scale) / 2, (page_h - h * scale) / 2
         return left + (x - ox) * scale, top + (h - (y - oy)) * scale
 
+    def tap(self, state, x, y):
+        """A finger down and up at (x, y), points of the scene as the game places things."""
+        css_x, css_y = self.to_page(state, x, y)
+        point = [{"x": css_x, "y": css_y}]
+        self.tab.send("Input.dispatchTouchEvent", type="touchStart", touchPoints=point)
+        self.tab.send("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
+
     def click(self, state, x, y):
-        """The left mouse button pressed and released at (x, y), points of the scene."""
         css_x, css_y = self.to_page(state, x, y)
         for kind in ("mousePressed", "mouseReleased"):
-            self.browser.send("Input.dispatchMouseEvent", type=kind, x=css_x, y=css_y,
-                              button="left", clickCount=1)
+            self.tab.send("Input.dispatchMouseEvent", type=kind, x=css_x, y=css_y,
+                          button="left", clickCount=1)
 
     def key(self, name):
-        """A key pressed and released ("Escape", "ArrowLeft" ...)."""
         codes = {"Escape": 27}
         for kind in ("rawKeyDown", "keyUp"):
-            self.browser.send("Input.dispatchKeyEvent", type=kind, key=name, code=name,
-                              windowsVirtualKeyCode=codes[name])
+            self.tab.send("Input.dispatchKeyEvent", type=kind, key=name, code=name,
+                          windowsVirtualKeyCode=codes[name])
 
-    def tilt(self, g):
-        """The phone tilted so that gravity pulls g along the screen's x axis, portrait."""
-        # The accelerometer reads the opposite of gravity: tilted right, x points up-hill.
-        reading = {"x": -g * STANDARD_GRAVITY, "y": 0.0, "z": STANDARD_GRAVITY}
-        self.browser.send("Emulation.setSensorOverrideReadings", type="accelerometer",
-                          reading={"xyz": reading})
+    def tilt(self, g, angle=0):
+        """The phone tilted so that gravity pulls g along the screen's x axis, with the screen
+        turned angle degrees counter-clockwise from the device's upright."""
+        # The accelerometer reads the opposite of gravity in the device's frame: tilted right,
+        # the screen's x axis points up-hill.
+        along = -g * STANDARD_GRAVITY
+        if angle == 0:
+            x, y = along, 0.0
+        elif angle == 90:
+            x, y = 0.0, -along
+        elif angle == 270:
+            x, y = 0.0, along
+        else:
+            x, y = -along, 0.0
+        self.tab.send("Emulation.setSensorOverrideReadings", type="accelerometer",
+                      reading={"xyz": {"x": x, "y": y, "z": STANDARD_GRAVITY}})
+
+    def turn(self, width, height, orientation, angle):
+        self.metrics.update(width=width, height=height,
+                            screenOrientation={"type": orientation, "angle": angle})
+        self.tab.send("Emulation.setDeviceMetricsOverride", **self.metrics)
 
     def screenshot(self, name):
-        self.step += 1
-        path = os.path.join(self.shots, f"{self.step}-{name}.png")
-        self.browser.screenshot(path)
-        return path
+        self.world.step += 1
+        path = os.path.join(self.world.shots, f"{self.world.step:02d}-{self.name}-{name}.png")
+        return self.tab.screenshot(path)
 
-    def console(self):
-        lines = []
-        for event in self.browser.events:
+    def warnings(self, about):
+        """The game's warnings about one thing ("settings")."""
+        return [line for line in self.lines() if f"warning: {about}:" in line]
+
+    def lines(self):
+        found = []
+        for event in self.tab.events:
             if event["method"] == "Runtime.consoleAPICalled":
-                lines.append(" ".join(str(a.get("value", a.get("description", "")))
+                found.append(" ".join(str(a.get("value", a.get("description", "")))
                                       for a in event["params"]["args"]))
             elif event["method"] == "Runtime.exceptionThrown":
-                lines.append(event["params"]["exceptionDetails"].get("text", "exception"))
-        return "; ".join(lines[-6:]) or "nothing"
+                found.append(event["params"]["exceptionDetails"].get("text", "exception"))
+        return found
+
+    def console(self):
+        return "; ".join(self.lines()[-6:]) or "nothing"
+
+    def close(self):
+        self.tab.close()
 
 
 def centre(state):
     (ox, oy), (w, h) = state["visibleOrigin"], state["visibleSize"]
     return ox + w / 2, oy + h / 2
+
+
+def tap_start(phone, state):
+    cx, cy = centre(state)
+    phone.tap(state, cx, cy + 50)
+    return phone.wait_for_scene("LevelSelectScene")
+
+
+def tap_level_1(phone, state):
+    cx, cy = centre(state)
+    phone.tap(state, cx - 80, cy + 120)  # level 1, the only one unlocked at first
+    return phone.wait_for_scene("GameScene")
 
 
 def chicken_speed(state):
@@ -170,150 +302,553 @@ def chicken_speed(state):
     return chicken["body"]["velocity"][0]
 
 
-def play(phone):
-    phone.open()
-    state = phone.wait_for_scene("WelcomeScene", timeout=60)
-    phone.screenshot("welcome")
-    if phone.browser.evaluate("Module.coopdash.storage.loaded") is not True:
-        raise CheckFailed("the browser's storage did not load")
-
-    cx, cy = centre(state)
-    phone.tap(state, cx, cy + 50)  # START
-    state = phone.wait_for_scene("LevelSelectScene")
-    phone.screenshot("level-select")
-    audio = phone.browser.evaluate("Module.SDL2 && Module.SDL2.audioContext ?"
-                                   " Module.SDL2.audioContext.state : 'none'")
-    if audio != "running":
-        raise CheckFailed(f"the sound did not start with the first touch: its context is {audio}")
-
-    cx, cy = centre(state)
-    phone.tap(state, cx - 80, cy + 120)  # level 1, the only one unlocked at first
-    state = phone.wait_for_scene("GameScene")
-    if state["settings"].get("levelSelect") != 1:
-        raise CheckFailed(f"choosing level 1 stored {state['settings']}")
-    layer = first(state, "GameLayer1")
-    if layer is None:
-        raise CheckFailed("the game scene plays no GameLayer1")
-    phone.screenshot("level-1")
-
-    # The steering follows the accelerometer: right, then left.
+def steers_both_ways(phone, angle=0):
     for g, sign, side in ((0.5, 1, "right"), (-0.5, -1, "left")):
-        phone.tilt(g)
-        state = phone.wait_for(f"the chicken running {side} on a tilt to the {side}",
-                               lambda s: chicken_speed(s) * sign > 20, timeout=5)
-        phone.screenshot(f"tilt-{side}")
-    phone.tilt(0)
-    return state
+        phone.tilt(g, angle)
+        phone.wait_for(f"the chicken running {side} on a tilt to the {side} (screen turned "
+                       f"{angle}°)", lambda s: chicken_speed(s) * sign > 20, timeout=5)
+    phone.tilt(0, angle)
 
 
-def leaving_the_tab_pauses(phone):
-    def show_tab(shown):
-        # What the browser does when the player switches tabs and back.
-        phone.browser.evaluate(f"""(() => {{
-            Object.defineProperty(document, 'hidden', {{configurable: true, get: () => {'false' if shown else 'true'}}});
-            Object.defineProperty(document, 'visibilityState',
-                {{configurable: true, get: () => '{'visible' if shown else 'hidden'}'}});
-            document.dispatchEvent(new Event('visibilitychange'));
-        }})()""")
+def audio_state(phone):
+    return phone.evaluate("Module.SDL2 && Module.SDL2.audioContext ?"
+                          " Module.SDL2.audioContext.state : 'none'")
 
-    show_tab(False)
+
+def stored_files(phone):
+    """What the browser's storage holds for the game: {path: text}, read from IndexedDB."""
+    return phone.evaluate("""new Promise((done, fail) => {
+        const open = indexedDB.open('/persistent', 21);
+        open.onupgradeneeded = () => open.result.createObjectStore('FILE_DATA');
+        open.onerror = () => fail(String(open.error));
+        open.onsuccess = () => {
+            const found = {};
+            const db = open.result;
+            const cursor = db.transaction('FILE_DATA').objectStore('FILE_DATA').openCursor();
+            cursor.onsuccess = () => {
+                const at = cursor.result;
+                if (!at) { db.close(); done(found); return; }
+                found[at.key] = at.value.contents ?
+                    new TextDecoder().decode(at.value.contents.slice(0, 200)) : null;
+                at.continue();
+            };
+        };
+    })""")
+
+
+def store_file(phone, text):
+    """Puts a settings file into the browser's storage as the game keeps it."""
+    phone.evaluate("""new Promise((done, fail) => {
+        const open = indexedDB.open('/persistent', 21);
+        open.onupgradeneeded = () => {
+            open.result.createObjectStore('FILE_DATA').createIndex('timestamp', 'timestamp');
+        };
+        open.onerror = () => fail(String(open.error));
+        open.onsuccess = () => {
+            const db = open.result;
+            const put = db.transaction('FILE_DATA', 'readwrite');
+            put.objectStore('FILE_DATA').put({timestamp: new Date(), mode: 33206,
+                contents: new TextEncoder().encode(%s)}, '%s');
+            put.oncomplete = () => { db.close(); done(true); };
+            put.onerror = () => fail(String(put.error));
+        };
+    })""" % (json.dumps(text), SETTINGS))
+
+
+def png_pixels(data):
+    """(width, height, rows of RGB(A) bytes) of an 8-bit RGB or RGBA PNG."""
+    width, height, depth, kind = struct.unpack(">IIBB", data[16:26])
+    if depth != 8 or kind not in (2, 6):
+        raise CheckFailed(f"a screenshot PNG of depth {depth}, colour type {kind}")
+    channels = 3 if kind == 2 else 4
+    at, packed = 8, b""
+    while at < len(data):
+        size, name = struct.unpack(">I4s", data[at:at + 8])
+        if name == b"IDAT":
+            packed += data[at + 8:at + 8 + size]
+        at += 12 + size
+    raw = zlib.decompress(packed)
+    stride = width * channels
+    rows, previous = [], bytearray(stride)
+    for y in range(height):
+        line = raw[y * (stride + 1):(y + 1) * (stride + 1)]
+        kind_of, row = line[0], bytearray(line[1:])
+        for i in range(stride):
+            left = row[i - channels] if i >= channels else 0
+            up = previous[i]
+            corner = previous[i - channels] if i >= channels else 0
+            if kind_of == 1:
+                row[i] = (row[i] + left) & 255
+            elif kind_of == 2:
+                row[i] = (row[i] + up) & 255
+            elif kind_of == 3:
+                row[i] = (row[i] + (left + up) // 2) & 255
+            elif kind_of == 4:
+                p = left + up - corner
+                pa, pb, pc = abs(p - left), abs(p - up), abs(p - corner)
+                row[i] = (row[i] + (left if pa <= pb and pa <= pc else up if pb <= pc
+                                    else corner)) & 255
+        rows.append(bytes(row))
+        previous = row
+    return width, height, channels, rows
+
+
+# --- the checks ---------------------------------------------------------------------------------
+
+def plays_with_touch_tilt_and_sound(world):
+    phone = world.phone("play")
+    state = phone.start()
+    phone.screenshot("welcome")
+    if phone.evaluate("Module.coopdash.storage.loaded") is not True:
+        raise CheckFailed("the browser's storage did not load")
+    if audio_state(phone) == "running":
+        raise CheckFailed("the sound runs before any touch, which browsers do not allow")
+    state = tap_start(phone, state)
+    phone.wait_for("the sound running after the first touch", lambda s: s == "running",
+                   timeout=5, read=lambda: audio_state(phone))
+    phone.wait_for("full screen after the first touch", lambda full: full, timeout=5,
+                   read=lambda: phone.evaluate("!!document.fullscreenElement"))
+    state = tap_level_1(phone, state)
+    if state["settings"].get("levelSelect") != 1 or first(state, "GameLayer1") is None:
+        raise CheckFailed(f"choosing level 1 stored {state['settings']}")
+    phone.wait_for("the screen kept awake in play", lambda p: p.get("wakeLock"),
+                   timeout=5, read=phone.page)
+    phone.screenshot("level-1")
+    for _ in range(3):
+        phone.tap(state, *centre(state))  # flaps, each with its sound
+    state = phone.wait_for("the flaps' sounds", lambda s: "sounds/whenFly.wav" in s["sounds"],
+                           timeout=5)
+    unread = [line for line in phone.lines() if "cannot load sound" in line]
+    if unread:
+        raise CheckFailed(f"the packed sounds do not load: {unread}")
+    steers_both_ways(phone)
+    phone.key("Escape")  # pause
+    phone.wait_for("the screen let go in the pause", lambda p: not p.get("wakeLock"),
+                   timeout=5, read=phone.page)
+    phone.close()
+
+
+def a_tab_switch_pauses(world):
+    phone = world.phone("tabs")
+    state = tap_level_1(phone, tap_start(phone, phone.start()))
+    phone.wait_for("the sound running", lambda s: s == "running", timeout=5,
+                   read=lambda: audio_state(phone))
+    other = world.browser.new_tab("about:blank")
+    other.activate()
     state = phone.wait_for("the game stopped in the background", lambda s: not s["running"])
+    if phone.evaluate("document.visibilityState") != "hidden":
+        raise CheckFailed("the game's tab is not hidden behind the other tab")
     time.sleep(0.5)
     if phone.dump()["frame"] != state["frame"]:
         raise CheckFailed("frames ran while the tab was hidden")
-    show_tab(True)
+    if audio_state(phone) != "suspended":
+        raise CheckFailed(f"the sound is {audio_state(phone)} in a hidden tab")
+    if phone.page().get("wakeLock") or phone.page().get("wakeLockWanted"):
+        raise CheckFailed("the screen is kept awake for a hidden tab")
+    phone.tab.activate()
+    other.close()
     state = phone.wait_for("the game running again", lambda s: s["running"])
     phone.wait_for("frames after coming back", lambda s: s["frame"] > state["frame"])
+    phone.wait_for("the sound running again", lambda s: s == "running", timeout=5,
+                   read=lambda: audio_state(phone))
+    phone.close()
 
 
-def reload_keeps_settings(phone):
-    # What the game stored (level 1 chosen) must be in the browser's storage before a reload.
-    saved = phone.browser.evaluate("Module.coopdash.storage")
-    if saved["saves"] < 1:
-        raise CheckFailed(f"the settings were never copied to the browser's storage: {saved}")
-    # Level 2 as an end-of-level panel unlocks it, stored the same way: through the page's
-    # file system and its copy to the browser's storage.
-    phone.browser.evaluate("""(() => {
-        const file = '/persistent/settings.json';
-        const settings = JSON.parse(Module.FS.readFile(file, {encoding: 'utf8'}));
-        settings.isLevel2Lock = false;
-        Module.FS.writeFile(file, JSON.stringify(settings));
-        return new Promise((done, fail) =>
-            Module.FS.syncfs(false, error => error ? fail(error) : done(true)));
-    })()""")
-    phone.wait_for("the browser's storage at rest",
-                   lambda s: phone.browser.evaluate("Module.coopdash.storage.busy") is False)
-
-    phone.reload()
-    state = phone.wait_for_scene("WelcomeScene", timeout=60)
-    if state["settings"].get("levelSelect") != 1 or state["settings"].get("isLevel2Lock") is not False:
-        raise CheckFailed(f"after a reload the settings are {state['settings']}")
-    cx, cy = centre(state)
-    phone.tap(state, cx, cy + 50)
-    state = phone.wait_for_scene("LevelSelectScene")
-    menu = first(state, "Menu")
-    keys = [n for n in nodes(menu) if n["class"] == "SpriteMenuItem"] if menu else []
-    if len(keys) != 2:
-        raise CheckFailed(f"after a reload the level selection offers {len(keys)} levels, not 2")
-    phone.screenshot("reloaded-level-select")
-
-
-def mouse_and_keys_work(phone):
-    state = phone.wait_for_scene("LevelSelectScene")
-    phone.key("Escape")  # back to the title
-    state = phone.wait_for_scene("WelcomeScene")
-    cx, cy = centre(state)
-    phone.click(state, cx, cy + 50)  # START with the mouse
-    state = phone.wait_for_scene("LevelSelectScene")
-    phone.key("Escape")
+def the_back_gesture_is_the_back_key(world):
+    phone = world.phone("back")
+    tap_start(phone, phone.start())
+    url = phone.evaluate("location.href")
+    phone.evaluate("history.back()")  # what Android's back gesture does to a page
     phone.wait_for_scene("WelcomeScene")
+    if phone.evaluate("location.href") != url:
+        raise CheckFailed("the back gesture left the page")
+    state = tap_start(phone, phone.dump())
+    phone.evaluate("history.back()")
+    state = phone.wait_for_scene("WelcomeScene")
     phone.key("Escape")  # on the title the back key ends the game
     phone.wait_for("the game ended", lambda s: s["ended"])
-    said = phone.browser.evaluate("document.getElementById('status').textContent")
+    said = phone.evaluate("document.getElementById('cover-text').textContent")
     if "ended" not in said:
         raise CheckFailed(f"the page does not say that the game has ended: {said!r}")
     phone.screenshot("ended")
+    phone.close()
+
+
+def a_reload_keeps_progress(world):
+    phone = world.phone("reload")
+    tap_level_1(phone, tap_start(phone, phone.start()))
+    phone.wait_for("the settings saved", lambda f: '"levelSelect": 1' in (f.get(SETTINGS) or ""),
+                   timeout=5, read=lambda: stored_files(phone))
+    phone.reload()
+    state = phone.wait_for_scene("WelcomeScene", timeout=60)
+    if state["settings"].get("levelSelect") != 1:
+        raise CheckFailed(f"after a reload the settings are {state['settings']}")
+    phone.close()
+
+
+BROKEN_FILES = [
+    ("empty", "", "is not valid JSON"),
+    ("invalid", '{"levelSelect": 3, "isLevel2Lock": fa', "is not valid JSON"),
+    ("huge", '{"pad": "' + "x" * (1100 * 1024) + '"}', "is larger than"),
+    ("an array", "[1, 2, 3]", "holds a JSON array"),
+]
+
+
+def broken_stored_settings_are_set_aside(world):
+    phone = world.phone("broken")
+    phone.start()
+    for name, text, problem in BROKEN_FILES:
+        store_file(phone, text)
+        phone.reload()
+        state = phone.wait_for_scene("WelcomeScene", timeout=60)
+        said = phone.warnings("settings")
+        if len(said) != 1 or problem not in said[0] or "moved it to" not in said[0]:
+            raise CheckFailed(f"a stored settings file that is {name}: the page said {said}, "
+                              f"not one warning that it {problem} and was moved aside")
+        if state["settings"] != {}:
+            raise CheckFailed(f"a stored settings file that is {name}: the game started on "
+                              f"{state['settings']}, not the defaults")
+        files = phone.wait_for("the broken file kept aside in the storage",
+                               lambda f: SETTINGS not in f and
+                               any(".corrupt-" in p for p in f), timeout=5,
+                               read=lambda: stored_files(phone))
+        for path in [p for p in files if ".corrupt-" in p]:
+            phone.evaluate(f"""new Promise(done => {{
+                const open = indexedDB.open('/persistent', 21);
+                open.onsuccess = () => {{
+                    const t = open.result.transaction('FILE_DATA', 'readwrite');
+                    t.objectStore('FILE_DATA').delete({json.dumps(path)});
+                    t.oncomplete = () => {{ open.result.close(); done(true); }};
+                }};
+            }})""")
+    state = tap_start(phone, phone.dump())
+    phone.close()
+
+
+NO_STORAGE = "Object.defineProperty(window, 'indexedDB', {value: undefined});"
+SILENT_STORAGE = """(() => {
+    const never = () => ({});
+    Object.defineProperty(IDBFactory.prototype, 'open', {value: never});
+})();"""
+
+
+def the_game_plays_without_storage(world):
+    for name, script, wait in (("none", NO_STORAGE, 10), ("silent", SILENT_STORAGE, 15)):
+        phone = world.phone(f"storage-{name}", before_load=script)
+        state = phone.start(timeout=wait + 30)
+        page = phone.wait_for("the page saying progress is not kept",
+                              lambda p: p.get("storageLost"), timeout=5, read=phone.page)
+        lost = [text for text in page["said"] if "progress" in text]
+        if len(lost) != 1 or "cannot be saved" not in lost[0]:
+            raise CheckFailed(f"storage {name}: the page said {page['said']}")
+        state = tap_level_1(phone, tap_start(phone, state))
+        if state["settings"].get("levelSelect") != 1:
+            raise CheckFailed(f"storage {name}: the game does not play on: {state['settings']}")
+        phone.screenshot("no-storage")
+        phone.close()
+
+
+def storage_lost_mid_game_comes_back(world):
+    phone = world.phone("storage-lost")
+    state = tap_start(phone, phone.start())
+    origin = world.site.url.rstrip("/")
+    # Wiped under the page (the player cleared the site's data): the next save writes it all.
+    phone.tab.send("Storage.clearDataForOrigin", origin=origin, storageTypes="indexeddb")
+    state = tap_level_1(phone, state)
+    phone.wait_for("the progress saved again after the storage was wiped",
+                   lambda f: '"levelSelect": 1' in (f.get(SETTINGS) or ""), timeout=10,
+                   read=lambda: stored_files(phone))
+    if phone.page().get("storageLost"):
+        raise CheckFailed("the page says progress is lost though the save went through")
+    # Refused (no room left): the page says so once; saving resumes when there is room again.
+    phone.evaluate("""(() => {
+        const transaction = IDBDatabase.prototype.transaction;
+        window.coopdashRoomAgain = () => { IDBDatabase.prototype.transaction = transaction; };
+        IDBDatabase.prototype.transaction = function(names, mode) {
+            if (mode === 'readwrite') {
+                throw new DOMException('no room left', 'QuotaExceededError');
+            }
+            return transaction.call(this, names, mode);
+        };
+    })()""")
+    phone.key("Escape")
+    state = phone.wait_for("the pause scene", lambda s: "GamePause" in json.dumps(s["scenes"])
+                           or len(s["scenes"]) == 2)
+    slider = first(state, "Slider")
+    if slider is None:
+        raise CheckFailed("the pause scene shows no slider to change a setting with")
+    x, y = slider["pos"]
+    # The feather slider's left end: the sensitivity becomes 40.
+    phone.tap(state, x - slider["size"][0] / 2 + 2, y)
+    page = phone.wait_for("the page saying progress is not kept", lambda p: p.get("storageLost"),
+                          timeout=10, read=phone.page)
+    phone.evaluate("coopdashRoomAgain()")
+    phone.wait_for("saving resumed", lambda p: not p.get("storageLost"), timeout=15, read=phone.page)
+    files = stored_files(phone)
+    if '"response"' not in (files.get(SETTINGS) or ""):
+        raise CheckFailed(f"the change made while storage was refused was not saved: {files}")
+    said = [text for text in phone.page()["said"] if "progress" in text]
+    if len(said) != 1:
+        raise CheckFailed(f"the page said it {len(said)} times: {said}")
+    phone.close()
+
+
+def two_tabs_lose_no_progress(world):
+    one = world.phone("tab-1")
+    state = tap_start(one, one.start())
+    two = world.phone("tab-2")
+    two.open()
+    two.wait_for("the second tab saying the game is open elsewhere",
+                 lambda p: p["stage"] == "waiting", read=two.page)
+    two.screenshot("elsewhere")
+    one.tab.activate()
+    tap_level_1(one, state)  # progress made in the first tab just before the second takes over
+    two.tab.activate()
+    two.evaluate("document.getElementById('cover-button').click()")
+    one.wait_for("the first tab giving up", lambda p: p["stage"] == "elsewhere", read=one.page)
+    frame = one.dump()["frame"]
+    state = two.wait_for_scene("WelcomeScene", timeout=60)
+    if state["settings"].get("levelSelect") != 1:
+        raise CheckFailed(f"the second tab lost the first tab's progress: {state['settings']}")
+    time.sleep(0.5)
+    if one.dump()["frame"] != frame:
+        raise CheckFailed("the first tab plays on after the second took over")
+    one.screenshot("given-up")
+    one.close()
+    two.close()
+
+
+NO_WEBGL = """(() => {
+    const get = HTMLCanvasElement.prototype.getContext;
+    HTMLCanvasElement.prototype.getContext = function(kind, ...rest) {
+        return /webgl/.test(kind) ? null : get.call(this, kind, ...rest);
+    };
+})();"""
+
+
+def no_webgl_at_ratio_3_fills_the_screen(world):
+    metrics = dict(PHONE, deviceScaleFactor=3, width=412, height=915)
+    phone = world.phone("software", metrics=metrics, before_load=NO_WEBGL)
+    state = phone.start()
+    if not any("drawing in software" in line for line in phone.lines()):
+        raise CheckFailed(f"the game did not fall back to the software renderer: "
+                          f"{phone.console()}")
+    time.sleep(1.2)  # the welcome scene's fade-in
+    width, height, channels, rows = png_pixels(phone.screenshot("software"))
+    # Near each corner of the screen the game's picture, not the black of an empty canvas.
+    for fx, fy in ((0.05, 0.05), (0.95, 0.05), (0.05, 0.95), (0.95, 0.95), (0.5, 0.5)):
+        x, y = int(width * fx), int(height * fy)
+        pixel = rows[y][x * channels:x * channels + 3]
+        if max(pixel) < 16:
+            raise CheckFailed(f"no picture at {fx:.0%}, {fy:.0%} of the screen ({x}, {y}): "
+                              f"the software renderer does not fill it")
+    tap_level_1(phone, tap_start(phone, state))  # the taps land on what is drawn
+    phone.close()
+
+
+TABLET = {"width": 1024, "height": 768, "deviceScaleFactor": 2, "mobile": True,
+          "screenOrientation": {"type": "landscapePrimary", "angle": 90}}
+
+
+def landscape_and_a_turn_mid_level(world):
+    tablet = world.phone("tablet", metrics=TABLET)
+    state = tap_level_1(tablet, tap_start(tablet, tablet.start()))
+    tablet.screenshot("landscape")
+    steers_both_ways(tablet, angle=90)
+    tablet.close()
+
+    phone = world.phone("turn")
+    state = tap_level_1(phone, tap_start(phone, phone.start()))
+    size = state["visibleSize"]
+    phone.turn(740, 360, "landscapePrimary", 90)
+    phone.wait_for("the turn-upright screen", lambda shown: shown, timeout=5,
+                   read=lambda: phone.evaluate("!document.getElementById('turn').hidden"))
+    state = phone.wait_for("the level waiting while the phone is sideways",
+                           lambda s: not s["running"])
+    phone.screenshot("turned")
+    phone.turn(360, 740, "portraitPrimary", 0)
+    state = phone.wait_for("the level going on upright", lambda s: s["running"])
+    if state["visibleSize"] != size:
+        raise CheckFailed(f"the game's screen changed from {size} to {state['visibleSize']}")
+    if phone.evaluate("document.getElementById('turn').hidden") is not True:
+        raise CheckFailed("the turn-upright screen stays up with the phone upright")
+    phone.close()
+
+    # Opened sideways: the game waits, laid out for the phone upright.
+    sideways = dict(PHONE, width=740, height=360,
+                    screenOrientation={"type": "landscapePrimary", "angle": 90})
+    phone = world.phone("sideways", metrics=sideways)
+    phone.open()
+    phone.wait_for("the turn-upright screen at the start", lambda shown: shown, timeout=30,
+                   read=lambda: phone.evaluate("!!window.Module && !!Module.coopdash &&"
+                                               " !document.getElementById('turn').hidden"))
+    phone.turn(360, 740, "portraitPrimary", 0)
+    state = phone.wait_for_scene("WelcomeScene")
+    if state["visibleSize"] != size:
+        raise CheckFailed(f"opened sideways, the game's screen is {state['visibleSize']}, "
+                          f"not the upright phone's {size}")
+    phone.wait_for("frames upright", lambda s: s["running"] and s["frame"] > 0)
+    phone.close()
+
+
+def failed_files_say_what_happened(world):
+    cases = [
+        ("a missing script", {r"^coopdash\..*\.js$": "missing"}, None, "missing"),
+        ("a truncated data file", {r"\.data$": "truncate"}, None, "incomplete"),
+        ("a dropped connection", {r"\.wasm$": "drop"}, None, "connection"),
+        ("no WebAssembly", {}, "delete window.WebAssembly;", "WebAssembly"),
+    ]
+    for name, faults, script, words in cases:
+        site = Site(world.folder)  # an origin of its own: nothing kept from the case before
+        site.server.faults = faults
+        phone = world.phone("fail", before_load=script)
+        phone.open(site.url)
+        page = phone.wait_for(f"a message for {name}", lambda p: p["stage"] == "failed",
+                              timeout=20, read=phone.page)
+        said = page["said"][-1]
+        if words not in said:
+            raise CheckFailed(f"{name}: the page said {said!r}")
+        phone.screenshot(name.replace(" ", "-"))
+        phone.close()
+        site.close()
+
+
+def offline_after_a_first_visit_and_an_update(world):
+    phone = world.phone("offline")
+    phone.start()
+    phone.wait_for("the offline copy in place",
+                   lambda ok: ok, timeout=20,
+                   read=lambda: phone.evaluate("navigator.serviceWorker.ready.then("
+                                               "r => !!r.active && !!navigator.serviceWorker."
+                                               "controller || !!r.active)"))
+    errors = phone.tab.send("Page.getInstallabilityErrors")["installabilityErrors"]
+    if errors:
+        raise CheckFailed(f"Chromium finds the site not installable: {errors}")
+    # Offline: the tab has no network and the server is gone.
+    port = world.site.server.server_port
+    world.site.close()
+    phone.tab.send("Network.enable")
+    phone.tab.send("Network.emulateNetworkConditions", offline=True, latency=0,
+                   downloadThroughput=-1, uploadThroughput=-1)
+    phone.reload()
+    state = phone.wait_for_scene("WelcomeScene", timeout=60)
+    tap_level_1(phone, tap_start(phone, state))
+    phone.screenshot("offline")
+    phone.tab.send("Network.emulateNetworkConditions", offline=False, latency=0,
+                   downloadThroughput=-1, uploadThroughput=-1)
+    world.site = Site(world.folder, port)
+
+    # A new build: its files replace the old ones whole, in a cache of their own.
+    old_cache = phone.evaluate("caches.keys()")
+    new_site = world.rebuilt_site()
+    world.site.server.folder = new_site
+    new_page = [n for n in os.listdir(new_site) if re.match(r"page\.\w+\.js$", n)][0]
+    phone.reload()
+    phone.wait_for("the new build's cache alone", lambda keys: keys != old_cache and
+                   len(keys) == 1, timeout=30, read=lambda: phone.evaluate("caches.keys()"))
+    phone.reload()
+    phone.wait_for_scene("WelcomeScene", timeout=60)
+    used = phone.evaluate("[...document.scripts].map(s => s.src).join(' ')")
+    if new_page not in used:
+        raise CheckFailed(f"after the update the page still runs {used}")
+    phone.close()
+
+
+CHECKS = [
+    ("plays with touch, tilt and sound", plays_with_touch_tilt_and_sound),
+    ("a real tab switch pauses the game and its sound", a_tab_switch_pauses),
+    ("the back gesture is the game's back key", the_back_gesture_is_the_back_key),
+    ("a reload keeps the progress", a_reload_keeps_progress),
+    ("broken stored settings are set aside", broken_stored_settings_are_set_aside),
+    ("the game plays without storage", the_game_plays_without_storage),
+    ("storage lost mid-game comes back", storage_lost_mid_game_comes_back),
+    ("two tabs lose no progress", two_tabs_lose_no_progress),
+    ("no WebGL at ratio 3 fills the screen", no_webgl_at_ratio_3_fills_the_screen),
+    ("landscape, and a turn mid-level", landscape_and_a_turn_mid_level),
+    ("failed files say what happened", failed_files_say_what_happened),
+    ("offline after a first visit, installable, updated", offline_after_a_first_visit_and_an_update),
+]
+
+
+class World:
+    def __init__(self, browser, site, shots):
+        self.browser = browser
+        self.folder = site
+        self.shots = shots
+        self.step = 0
+        self.site = None
+        self.scratch = tempfile.mkdtemp(prefix="coopdash-web-test-")
+
+    def phone(self, name, metrics=None, before_load=None):
+        return Phone(self, name, metrics, before_load)
+
+    def rebuilt_site(self):
+        """The site as a next build would make it: the page's script changed."""
+        web = os.path.join(self.scratch, "web")
+        shutil.copytree(ROOT / "web", web, dirs_exist_ok=True)
+        with open(os.path.join(web, "page.js"), "a") as file:
+            file.write("\n// the next build\n")
+        built = os.path.join(self.scratch, "built")
+        os.makedirs(built, exist_ok=True)
+        for name in os.listdir(self.folder):
+            match = re.match(r"coopdash\.\w+\.(js|wasm|data)$", name)
+            if match:
+                shutil.copy(os.path.join(self.folder, name),
+                            os.path.join(built, f"coopdash.{match.group(1)}"))
+        out = os.path.join(self.scratch, "site")
+        subprocess.run([sys.executable, str(ROOT / "tools" / "web" / "package.py"), "site",
+                        "--built", built, "--web", web, "--out", out], check=True,
+                       stdout=subprocess.DEVNULL)
+        return out
+
+    def close(self):
+        shutil.rmtree(self.scratch, ignore_errors=True)
+
+
+def start_browser(site, who):
+    """Chromium for a run on the site folder, or None once it has said why there is none."""
+    if not os.path.isfile(os.path.join(site, "index.html")):
+        print(f"{who}: no site in {site}: build it with make web", file=sys.stderr)
+        return None
+    try:
+        return Browser()
+    except DevToolsError as error:
+        print(f"{who}: {error}", file=sys.stderr)
+        return None
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--site", default="build/web/site")
     parser.add_argument("--shots", default="build/web/shots")
+    parser.add_argument("--only", help="run only the checks whose name holds this")
     args = parser.parse_args()
-    if not os.path.isfile(os.path.join(args.site, "index.html")):
-        print(f"web test: no site in {args.site}: build it with make web", file=sys.stderr)
+    browser = start_browser(args.site, "web test")
+    if browser is None:
         return 2
     os.makedirs(args.shots, exist_ok=True)
-
-    server = serve(args.site)
-    try:
-        browser = Browser()
-    except DevToolsError as error:
-        server.shutdown()
-        print(f"web test: {error}", file=sys.stderr)
-        return 2
-    checks = [("plays with touch and tilt", play),
-              ("leaving the tab pauses the game", leaving_the_tab_pauses),
-              ("a reload keeps the settings", reload_keeps_settings),
-              ("mouse and keys work as on the desktop", mouse_and_keys_work)]
+    world = World(browser, os.path.abspath(args.site), args.shots)
+    checks = [c for c in CHECKS if not args.only or args.only in c[0]]
     passed = failed = 0
+    started = time.monotonic()
     try:
-        phone = Phone(browser, f"http://127.0.0.1:{server.server_port}/index.html", args.shots)
         for name, check in checks:
+            world.site = Site(world.folder)
+            began = time.monotonic()
             try:
-                check(phone)
+                check(world)
                 passed += 1
-                print(f"ok: {name}")
+                print(f"ok: {name} ({time.monotonic() - began:.0f} s)", flush=True)
             except (CheckFailed, DevToolsError) as error:
                 failed += 1
-                print(f"FAILED: {name}: {error}")
-                break
+                print(f"FAILED: {name}: {error}", flush=True)
+            finally:
+                world.site.close()
     finally:
         browser.close()
-        server.shutdown()
-    skipped = len(checks) - passed - failed
+        world.close()
     print(f"screenshots in {args.shots}")
-    print(f"{passed} passed, {failed} failed" + (f", {skipped} skipped" if skipped else ""))
+    print(f"{passed} passed, {failed} failed in {time.monotonic() - started:.0f} s")
     return 0 if failed == 0 else 1
 
 

@@ -50,7 +50,8 @@ quietly() {
 }
 
 # configure SOURCE BUILD LOG CMAKE-OPTIONS...: a CMake build folder for the web, finding the
-# libraries in the prefix and none of the host's.
+# libraries in the prefix and none of the host's. Everything is built for size (-Oz): a phone
+# downloads it, and level 9 keeps its 60 steps a second at 4x CPU throttling (make web-bench).
 configure() {
 	source=$1
 	build=$2
@@ -59,7 +60,9 @@ configure() {
 	rm -f "$log"
 	quietly "$log" cmake -S "$source" -B "$build" -Wno-dev \
 		-DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-		-DCMAKE_BUILD_TYPE=Release \
+		-DCMAKE_BUILD_TYPE=MinSizeRel \
+		-DCMAKE_C_FLAGS_MINSIZEREL="-Oz -DNDEBUG" -DCMAKE_CXX_FLAGS_MINSIZEREL="-Oz -DNDEBUG" \
+		-DCMAKE_EXE_LINKER_FLAGS_MINSIZEREL=-Oz \
 		-DCMAKE_FIND_ROOT_PATH="$prefix" \
 		-DCMAKE_PREFIX_PATH="$prefix" \
 		"$@"
@@ -72,7 +75,7 @@ library() {
 	package=$2
 	shift 2
 	stamp="$prefix/.$name.built"
-	options="$*"
+	options="-Oz $*"
 	if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$options" ]; then
 		return 0
 	fi
@@ -86,7 +89,14 @@ library() {
 	echo "$options" >"$stamp"
 }
 
-library SDL2 libsdl2 -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF
+# Only what the game uses: no haptics, power, sensors (the page reads the accelerometer
+# itself), locale, loadable objects or HID devices, and none of the software blitters for
+# 1- and 8-bit pictures, run-length encoded surfaces or YUV video (the pictures are RGBA PNGs).
+library SDL2 libsdl2 -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF \
+	-DSDL_HAPTIC=OFF -DSDL_POWER=OFF -DSDL_SENSOR=OFF -DSDL_LOCALE=OFF -DSDL_MISC=OFF \
+	-DSDL_LOADSO=OFF -DSDL_HIDAPI=OFF -DSDL_DISKAUDIO=OFF -DSDL_DUMMYAUDIO=OFF \
+	-DSDL_DUMMYVIDEO=OFF -DSDL_OFFSCREEN=OFF \
+	"-DCMAKE_C_FLAGS=-DSDL_HAVE_YUV=0 -DSDL_HAVE_RLE=0 -DSDL_HAVE_BLIT_0=0 -DSDL_HAVE_BLIT_1=0"
 library chipmunk chipmunk -DBUILD_DEMOS=OFF -DBUILD_SHARED=OFF -DBUILD_STATIC=ON \
 	-DINSTALL_STATIC=ON -DFORCE_CLANG_BLOCKS=OFF
 # stb decodes the PNG pictures: no libpng, and no other format.
@@ -99,7 +109,7 @@ library SDL2_image libsdl2-image -DSDL2IMAGE_BACKEND_STB=ON -DSDL2IMAGE_PNG=ON \
 # WAV only: the game's sounds are WAV files.
 library SDL2_mixer libsdl2-mixer -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_SAMPLES=OFF \
 	-DSDL2MIXER_DEPS_SHARED=OFF -DSDL2MIXER_CMD=OFF -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF \
-	-DSDL2MIXER_MP3=OFF -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_VORBIS= \
+	-DSDL2MIXER_MP3=OFF -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_VORBIS=STB \
 	-DSDL2MIXER_WAVE=ON
 
 # nlohmann-json is headers only: Debian's copy, with its CMake package moved into the prefix so

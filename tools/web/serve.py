@@ -6,14 +6,25 @@
 
 --host 0.0.0.0 lets a phone on the same network open it. Phone browsers read the accelerometer
 only on a secure page: https://, or http://localhost (Android's `adb reverse` gives a phone one).
+
+A file with a compressed copy beside it (NAME.br, NAME.gz, made by the build) is sent as that
+copy to a browser that accepts its encoding (brotli first). Files whose names carry their
+content hash never change and may be kept for a year; every other file is checked again at
+each visit.
 """
 
 import argparse
+import email.utils
 import functools
 import http.server
 import os
+import re
 import ssl
 import sys
+
+HASHED = re.compile(r"\.[0-9a-f]{12}\.[a-z0-9]+$")
+# The compressed copies the build makes, the smallest first.
+ENCODINGS = [("br", ".br"), ("gzip", ".gz")]
 
 
 class SiteHandler(http.server.SimpleHTTPRequestHandler):
@@ -23,12 +34,53 @@ class SiteHandler(http.server.SimpleHTTPRequestHandler):
         ".wasm": "application/wasm",
         ".js": "text/javascript",
         ".data": "application/octet-stream",
+        ".webmanifest": "application/manifest+json",
     }
 
+    def log_message(self, format, *args):
+        if not getattr(self.server, "quiet", False):
+            super().log_message(format, *args)
+
+    def send_head(self):
+        path = self.translate_path(self.path)
+        if os.path.isdir(path):
+            path = os.path.join(path, "index.html")
+        accepted = [part.split(";")[0].strip()
+                    for part in self.headers.get("Accept-Encoding", "").split(",")]
+        found = next(((coding, path + suffix) for coding, suffix in ENCODINGS
+                      if coding in accepted and os.path.isfile(path + suffix)), None)
+        if found is None or not os.path.isfile(path):
+            return super().send_head()
+        coding, packed = found
+        try:
+            file = open(packed, "rb")
+        except OSError:
+            return super().send_head()
+        stat = os.fstat(file.fileno())
+        self.send_response(200)
+        self.send_header("Content-Type", self.guess_type(path))
+        self.send_header("Content-Encoding", coding)
+        self.send_header("Content-Length", str(stat.st_size))
+        self.send_header("Last-Modified", email.utils.formatdate(stat.st_mtime, usegmt=True))
+        self.end_headers()
+        return file
+
     def end_headers(self):
-        # A rebuilt site shows at the next reload, not a cached older one.
-        self.send_header("Cache-Control", "no-cache")
+        self.send_header("Vary", "Accept-Encoding")
+        if HASHED.search(self.path.split("?", 1)[0]):
+            self.send_header("Cache-Control", "public, max-age=31536000, immutable")
+        else:
+            # A rebuilt site shows at the next visit, never a cached older page or worker.
+            self.send_header("Cache-Control", "no-cache")
         super().end_headers()
+
+
+def make_server(folder, host, port, quiet=False):
+    """A threading server of folder; OSError when it cannot listen."""
+    handler = functools.partial(SiteHandler, directory=folder)
+    server = http.server.ThreadingHTTPServer((host, port), handler)
+    server.quiet = quiet
+    return server
 
 
 def main():
@@ -46,9 +98,8 @@ def main():
     if bool(args.certfile) != bool(args.keyfile):
         sys.exit("serve: --certfile and --keyfile go together")
 
-    handler = functools.partial(SiteHandler, directory=args.folder)
     try:
-        server = http.server.ThreadingHTTPServer((args.host, args.port), handler)
+        server = make_server(args.folder, args.host, args.port)
     except OSError as error:
         sys.exit(f"serve: cannot listen on {args.host}:{args.port}: {error.strerror}")
     scheme = "http"

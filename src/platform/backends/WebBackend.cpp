@@ -5,6 +5,7 @@
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Renderer.h"
+#include "platform/Scene.h"
 #include "platform/SettingsStore.h"
 #include "platform/StateReport.h"
 #include "platform/View.h"
@@ -39,7 +40,7 @@ EM_JS(void, resumeAudioOnGestures, (), {
         }
         if (context.state === "running") {
             events.forEach(function(type) { document.removeEventListener(type, resume, true); });
-        } else {
+        } else if (!document.hidden) {
             context.resume();
         }
     }
@@ -52,6 +53,15 @@ EM_JS(void, exposeToPage, (), {
     Module.coopdash.dump = function() {
         return JSON.parse(UTF8ToString(_coopdashStateReport()));
     };
+    Module.coopdash.back = function() { _coopdashBackKey(); };
+    Module.coopdash.setTurned = function(turned) { _coopdashSetTurned(turned ? 1 : 0); };
+    Module.coopdash.giveUp = function() { _coopdashGiveUp(); };
+    // A phone (a touch screen whose shorter side is under 600 CSS pixels) held sideways.
+    Module.coopdash.isPhoneSideways = function() {
+        var coarse = window.matchMedia && window.matchMedia("(pointer: coarse)").matches;
+        return !!coarse && Math.min(screen.width, screen.height) < 600 &&
+            window.innerWidth > window.innerHeight;
+    };
 });
 
 EM_JS(void, tellPageEnded, (), {
@@ -59,6 +69,42 @@ EM_JS(void, tellPageEnded, (), {
     if (typeof Module.onGameEnded === "function") {
         Module.onGameEnded();
     }
+});
+
+EM_JS(void, tellPageShown, (), {
+    if (typeof Module.onFirstFrame === "function") {
+        Module.onFirstFrame();
+    }
+});
+
+EM_JS(void, tellPageKeepAwake, (int awake), {
+    if (typeof Module.onKeepAwake === "function") {
+        Module.onKeepAwake(!!awake);
+    }
+});
+
+// The sound stops while the tab is hidden and goes on when it shows again (once the page has
+// had the touch that browsers ask for).
+EM_JS(void, setAudioSuspended, (int suspended), {
+    var context = Module.SDL2 && Module.SDL2.audioContext;
+    if (!context) {
+        return;
+    }
+    if (suspended) {
+        context.suspend();
+    } else if (!navigator.userActivation || navigator.userActivation.hasBeenActive) {
+        context.resume();
+    }
+});
+
+// Degrees the screen is turned from the device's natural orientation, counter-clockwise.
+EM_JS(int, screenAngle, (), {
+    var angle = screen.orientation ? screen.orientation.angle : window.orientation;
+    return typeof angle === "number" ? angle : 0;
+});
+
+EM_JS(int, isPhoneSideways, (), {
+    return Module.coopdash.isPhoneSideways() ? 1 : 0;
 });
 // clang-format on
 
@@ -70,13 +116,54 @@ Size canvasPixels() {
     return {static_cast<float>(width * ratio), static_cast<float>(height * ratio)};
 }
 
+// The screen the game lays itself out on: a phone held sideways as it will be held upright.
+Size screenForCanvas(Size design) {
+    Size canvas = canvasPixels();
+    if (isPhoneSideways() != 0) {
+        canvas = {canvas.height, canvas.width};
+    }
+    return Letterbox::screenFor(canvas, design);
+}
+
+// The page's style sizes the canvas; SDL keeps that size and follows its changes.
+SDL_Window* openWindow(const std::string& title, Uint32 flags) {
+    double cssW = 0;
+    double cssH = 0;
+    emscripten_get_element_css_size(kCanvas, &cssW, &cssH);
+    return SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                            static_cast<int>(cssW), static_cast<int>(cssH),
+                            SDL_WINDOW_RESIZABLE | flags);
+}
+
 } // namespace
+
+WebBackend* WebBackend::current_ = nullptr;
 
 // The state report for JavaScript: valid until the next call.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* coopdashStateReport() {
     static std::string line;
     line = StateReport::takeLine();
     return line.c_str();
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void coopdashBackKey() {
+    // Pressed and released as a key, so that it reaches the game as the back key does.
+    for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+        SDL_Event event{};
+        event.type = type;
+        event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+        event.key.keysym.sym = SDLK_AC_BACK;
+        event.key.keysym.scancode = SDL_SCANCODE_AC_BACK;
+        SDL_PushEvent(&event);
+    }
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void coopdashSetTurned(int turned) {
+    WebBackend::pageTurned(turned != 0);
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void coopdashGiveUp() {
+    WebBackend::pageGaveUp();
 }
 
 struct WebBackend::Callbacks {
@@ -90,33 +177,80 @@ struct WebBackend::Callbacks {
         // of gravity); the game's tilt is positive to the right, in g. A browser without an
         // accelerometer sends nothing, or null readings (they arrive as NaN or 0, and this
         // emscripten never fills in supportedFields): no real device at rest reads near zero.
+        // The readings are in the device's own frame; the screen's turn (counter-clockwise)
+        // rotates its x axis away from the device's.
         double x = event->accelerationIncludingGravityX;
         double y = event->accelerationIncludingGravityY;
         double z = event->accelerationIncludingGravityZ;
         if (std::isfinite(x) && std::isfinite(y) && std::isfinite(z) &&
             x * x + y * y + z * z >= kLeastReading * kLeastReading) {
-            static_cast<WebBackend*>(backend)->controls_->setSensorTilt(-x / SDL_STANDARD_GRAVITY);
+            double turn = screenAngle() * M_PI / 180.0;
+            double alongScreen = x * std::cos(turn) - y * std::sin(turn);
+            static_cast<WebBackend*>(backend)->controls_->setSensorTilt(-alongScreen /
+                                                                        SDL_STANDARD_GRAVITY);
         }
         return EM_FALSE;
     }
 
     static EM_BOOL visibility(int, const EmscriptenVisibilityChangeEvent* event, void* backend) {
         auto* self = static_cast<WebBackend*>(backend);
-        Application* app = Application::shared();
-        if (!self->launched_ || app == nullptr) {
-            return EM_FALSE;
+        if (!self->givenUp_) {
+            setAudioSuspended(event->hidden);
         }
-        if (event->hidden) {
-            app->enterBackground();
-        } else {
-            // The hidden time is not owed: the page's frames stopped with the game.
-            self->pacer_.restart();
-            app->enterForeground();
-        }
-        Engine::instance().applySceneChanges();
+        self->setAway(event->hidden != 0, self->turned_);
         return EM_FALSE;
     }
 };
+
+void WebBackend::pageTurned(bool turned) {
+    if (current_ != nullptr) {
+        current_->setAway(current_->hidden_, turned);
+    }
+}
+
+void WebBackend::pageGaveUp() {
+    WebBackend* self = current_;
+    if (self == nullptr || self->givenUp_) {
+        return;
+    }
+    self->setAway(true, self->turned_);
+    self->givenUp_ = true;
+    WebStorage::close();
+    setAudioSuspended(1);
+    Log::info("another page took over the game");
+}
+
+void WebBackend::setAway(bool hidden, bool turned) {
+    bool wasAway = hidden_ || turned_;
+    hidden_ = hidden;
+    turned_ = turned;
+    bool away = hidden_ || turned_;
+    Application* app = Application::shared();
+    if (givenUp_ || !launched_ || app == nullptr || away == wasAway) {
+        return;
+    }
+    if (away) {
+        app->enterBackground();
+    } else {
+        // The time away is not owed: the page's frames stopped with the game.
+        pacer_.restart();
+        app->enterForeground();
+    }
+    Engine::instance().applySceneChanges();
+    tellKeepAwake();
+}
+
+// A level in play is a running scene that simulates physics; menus and the pause scene do not.
+void WebBackend::tellKeepAwake() {
+    Engine& engine = Engine::instance();
+    Scene* scene = engine.getRunningScene();
+    bool awake = !givenUp_ && !engine.hasEnded() && !hidden_ && !turned_ && engine.isAnimating() &&
+                 scene != nullptr && scene->getPhysicsWorld() != nullptr;
+    if (awake != keepAwake_) {
+        keepAwake_ = awake;
+        tellPageKeepAwake(awake);
+    }
+}
 
 std::unique_ptr<WebBackend> WebBackend::open(const std::string& title, const Options& options,
                                              std::string& error) {
@@ -125,23 +259,27 @@ std::unique_ptr<WebBackend> WebBackend::open(const std::string& title, const Opt
         return nullptr;
     }
     IMG_Init(IMG_INIT_PNG);
+    exposeToPage();
     auto backend = std::unique_ptr<WebBackend>(new WebBackend());
     backend->options_ = options;
 
-    // The page's style sizes the canvas; SDL keeps that size and follows its changes.
-    double cssW = 0;
-    double cssH = 0;
-    emscripten_get_element_css_size(kCanvas, &cssW, &cssH);
-    backend->window_ = SDL_CreateWindow(
-        title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, static_cast<int>(cssW),
-        static_cast<int>(cssH), SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (backend->window_ == nullptr) {
-        error = std::string("cannot use the page's canvas: ") + SDL_GetError();
-        return nullptr;
+    // WebGL draws the screen's own pixels. SDL's software renderer draws one pixel per window
+    // unit into the canvas's top-left corner, so without WebGL the canvas keeps its CSS size
+    // in pixels and the page stretches it.
+    backend->window_ = openWindow(title, SDL_WINDOW_ALLOW_HIGHDPI);
+    if (backend->window_ != nullptr) {
+        backend->sdlRenderer_ = SDL_CreateRenderer(backend->window_, -1, SDL_RENDERER_ACCELERATED);
     }
-    backend->sdlRenderer_ = SDL_CreateRenderer(backend->window_, -1, SDL_RENDERER_ACCELERATED);
     if (backend->sdlRenderer_ == nullptr) {
         Log::info(std::string("no WebGL renderer (") + SDL_GetError() + "); drawing in software");
+        if (backend->window_ != nullptr) {
+            SDL_DestroyWindow(backend->window_);
+        }
+        backend->window_ = openWindow(title, 0);
+        if (backend->window_ == nullptr) {
+            error = std::string("cannot use the page's canvas: ") + SDL_GetError();
+            return nullptr;
+        }
         backend->sdlRenderer_ = SDL_CreateRenderer(backend->window_, -1, SDL_RENDERER_SOFTWARE);
     }
     if (backend->sdlRenderer_ == nullptr) {
@@ -152,7 +290,7 @@ std::unique_ptr<WebBackend> WebBackend::open(const std::string& title, const Opt
     backend->renderer_ = std::make_unique<Renderer>(backend->sdlRenderer_);
     backend->controls_ = std::make_unique<DesktopControls>();
 
-    Size screen = Letterbox::screenFor(canvasPixels(), options.design);
+    Size screen = screenForCanvas(options.design);
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(backend->sdlRenderer_, &info) == 0) {
         Log::info("canvas: " + std::to_string(static_cast<int>(screen.width)) + "x" +
@@ -169,6 +307,7 @@ std::unique_ptr<WebBackend> WebBackend::open(const std::string& title, const Opt
 }
 
 WebBackend::~WebBackend() {
+    current_ = nullptr;
     emscripten_set_devicemotion_callback(nullptr, EM_FALSE, nullptr);
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, nullptr);
     Engine::instance().reset();
@@ -185,8 +324,8 @@ WebBackend::~WebBackend() {
 
 void WebBackend::start(std::function<void()> ready) {
     ready_ = std::move(ready);
+    current_ = this;
     WebStorage::mount(std::filesystem::path(options_.settingsFile).parent_path().string());
-    exposeToPage();
     resumeAudioOnGestures();
     emscripten_set_devicemotion_callback(this, EM_FALSE, &Callbacks::motion);
     emscripten_set_visibilitychange_callback(this, EM_FALSE, &Callbacks::visibility);
@@ -200,12 +339,14 @@ bool WebBackend::launchWhenStored() {
     }
     if (stored == WebStorage::State::Failed) {
         Log::warn("the browser's storage cannot be read: the settings start from the defaults "
-                  "and may not be kept");
+                  "and are not kept");
     }
     Engine& engine = Engine::instance();
     auto settings = SettingsStore::openFile(options_.settingsFile);
     settings->setSavedHandler(&WebStorage::persist);
     engine.setSettings(std::move(settings));
+    // A broken file the store moved aside stays aside after a reload.
+    WebStorage::persist();
     if (ready_) {
         ready_();
     }
@@ -218,11 +359,18 @@ bool WebBackend::launchWhenStored() {
     app->launch();
     engine.applySceneChanges();
     launched_ = true;
+    if (hidden_ || turned_) {
+        app->enterBackground();
+        engine.applySceneChanges();
+    }
     return true;
 }
 
 bool WebBackend::animationFrame(double seconds) {
     Engine& engine = Engine::instance();
+    if (givenUp_) {
+        return false;
+    }
     if (!launched_ && !launchWhenStored()) {
         return true;
     }
@@ -243,6 +391,7 @@ bool WebBackend::animationFrame(double seconds) {
     }
     if (ran) {
         show();
+        tellKeepAwake();
     }
     return true;
 }
@@ -264,6 +413,7 @@ void WebBackend::show() {
     SDL_RenderPresent(sdlRenderer_);
     if (!shown_) {
         shown_ = true;
+        tellPageShown();
         AudioPlayer& audio = engine.audio();
         audio.openDevice(false);
         Log::info("audio device: " +
@@ -274,6 +424,7 @@ void WebBackend::show() {
 void WebBackend::finish() {
     emscripten_set_devicemotion_callback(nullptr, EM_FALSE, nullptr);
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, nullptr);
+    tellKeepAwake();
     Log::info("the game has ended");
     tellPageEnded();
 }

@@ -17,16 +17,28 @@ class Renderer;
 
 // The browser: the game in the page's canvas, which the page sizes to fill the screen. The
 // screen the game lays itself out on is all of it in portrait, else the largest part of the
-// design's shape; later changes of size are letterboxed. Touches are the game's touches (SDL's
-// mouse copies of them are ignored), the phone's accelerometer (devicemotion) is the tilt, and
-// the mouse, keyboard and game controllers work as in the desktop window. Leaving the tab is
-// the background, coming back the foreground. The stored settings live in the browser's
-// IndexedDB and are copied there after every write. Sound starts with the first frame shown and
-// plays once the page has had a touch, click or key (browsers allow sound only after one).
+// design's shape; later changes of size and orientation are letterboxed. On a phone held
+// sideways the game lays itself out as in portrait (the page asks the player to turn the phone
+// upright, and the game waits meanwhile). With WebGL the picture has the screen's own pixels;
+// without it (the software renderer) one pixel per CSS pixel, which the browser stretches.
+// Touches are the game's touches (SDL's mouse copies of them are ignored), the phone's
+// accelerometer (devicemotion) is the tilt, read in the frame of the screen as it is turned,
+// and the mouse, keyboard and game controllers work as in the desktop window. Leaving the tab,
+// or the page saying the screen is turned, is the background; coming back the foreground.
+// The stored settings live in the browser's IndexedDB and are copied there after every write.
+// Sound starts with the first frame shown, plays once the page has had a touch, click or key
+// (browsers allow sound only after one), and is suspended while the tab is hidden.
 //
-// JavaScript reaches the game through Module.coopdash: dump() returns the state the scenario
-// driver's `dump` prints, as an object; `ended` turns true when the game has ended, and the
-// page's Module.onGameEnded() is called then.
+// JavaScript reaches the game through Module.coopdash:
+//   dump()             the state the scenario driver's `dump` prints, as an object
+//   back()             the back key, as the phone's back button sends it
+//   setTurned(bool)    the screen is turned away from the game's orientation (or back)
+//   isPhoneSideways()  whether the screen is a phone's held sideways
+//   giveUp()           another page takes over: the game stops for good and saves no more
+//   ended              true once the game has ended
+// and calls the page's Module.onFirstFrame() once the first picture shows,
+// Module.onKeepAwake(bool) as the running scene starts and stops simulating physics (a level
+// in play: the page holds a screen wake lock meanwhile), and Module.onGameEnded() at the end.
 class WebBackend {
 public:
     struct Options {
@@ -49,15 +61,24 @@ public:
     // until the page closes.
     void start(std::function<void()> ready);
 
+    // What the page tells the running backend (Module.coopdash.setTurned, giveUp).
+    static void pageTurned(bool turned);
+    static void pageGaveUp();
+
 private:
     struct Callbacks;
     WebBackend() = default;
-    // One animation frame of the page; false once the game has ended.
+    // One animation frame of the page; false once the game has ended or was given up.
     bool animationFrame(double seconds);
     bool launchWhenStored();
     void handleEvents();
     void show();
     void finish();
+    // The game goes to the background while any reason to be away holds.
+    void setAway(bool hidden, bool turned);
+    void tellKeepAwake();
+
+    static WebBackend* current_;
 
     Options options_;
     SDL_Window* window_ = nullptr;
@@ -68,6 +89,10 @@ private:
     FramePacer pacer_;
     bool launched_ = false;
     bool shown_ = false;
+    bool hidden_ = false;
+    bool turned_ = false;
+    bool givenUp_ = false;
+    bool keepAwake_ = false;
 };
 
 } // namespace engine

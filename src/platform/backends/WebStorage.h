@@ -6,18 +6,23 @@ namespace engine {
 
 // Lasting storage for one folder of a browser build's file system: the page's IndexedDB,
 // copied into the folder once at start and back out after every change, so its files outlive
-// a reload. The copies run in the background; the browser's JavaScript sees their progress in
-// Module.coopdash.storage {loaded, failed, busy, saves}.
+// a reload. The copies run in the background (WebStorage.js); the page's JavaScript sees their
+// progress in Module.coopdash.storage and hears Module.onStorageLost() / onStorageBack().
+// No failure of the browser's storage stops the game: it plays on with what is in memory.
 class WebStorage {
 public:
     enum class State { Loading, Loaded, Failed };
 
-    // Mounts folder (an absolute path) on IndexedDB and starts copying its files in. Once only.
+    // Makes folder (an absolute path) and starts copying its stored files in. Once only.
     static void mount(const std::string& folder);
-    // Failed: the copy-in did not finish; the folder starts empty and may not be kept.
+    // Failed: the copy-in failed or did not answer in time; the folder starts empty, and is
+    // never copied out in this run (the storage may hold progress that this run never read).
     static State state();
-    // Copies the folder out. A call while a copy runs is folded into one more copy after it.
+    // Copies the folder out. A call while a copy runs is folded into one more copy after it. A
+    // copy that fails is tried again a few seconds later until one succeeds.
     static void persist();
+    // No copy out from now on: another page took over the game.
+    static void close();
 };
 
 } // namespace engine

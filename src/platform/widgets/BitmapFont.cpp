@@ -6,9 +6,7 @@
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <optional>
-#include <sstream>
 
 namespace engine {
 
@@ -369,14 +367,18 @@ std::shared_ptr<BitmapFont> BitmapFont::load(const std::string& name) {
                   " bytes, more than a text font needs; labels with it show nothing");
         return nullptr;
     }
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (!in) {
+    // C's file calls: C++ streams would cost the browser build their locale machinery.
+    std::string text(static_cast<std::size_t>(bytes), '\0');
+    std::FILE* in = std::fopen(path.c_str(), "rb");
+    bool read = in != nullptr && std::fread(text.data(), 1, text.size(), in) == text.size();
+    if (in != nullptr) {
+        std::fclose(in);
+    }
+    if (!read) {
         Log::warn("cannot read font " + name + " (" + path + "); labels with it show nothing");
         return nullptr;
     }
-    std::shared_ptr<BitmapFont> font = parse(name, text.str());
+    std::shared_ptr<BitmapFont> font = parse(name, text);
     if (font == nullptr) {
         return nullptr;
     }

@@ -1,0 +1,194 @@
+#!/usr/bin/env python3
+"""Makes the browser build's site from the linked game and the page's files.
+
+    tools/web/package.py assets --assets assets --sounds web/sounds --out DIR
+        the folder packed into the game's data file: the pictures and the font the game loads,
+        and each sound as its Ogg Vorbis copy under the name the game asks for
+        (sounds/whenFly.wav holds web/sounds/whenFly.ogg: the mixer reads Ogg whatever the
+        name); the desktop's icon stays out
+    tools/web/package.py site --built DIR --web web --out SITE
+        SITE: index.html, the game's files under names with their content hash (served as
+        never changing), the page's script, the manifest and icons, the offline worker sw.js
+        with the build's id in its cache name, and a gzip and a brotli copy of each file they
+        make smaller
+
+Deterministic: the same inputs give the same site, byte for byte (the one random part of the
+linker's output, the data package's id, is made from the package's bytes).
+"""
+
+import argparse
+import hashlib
+import json
+import pathlib
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+
+# The game's files, as the linker names them, and their part in the page's loading.
+GAME_FILES = [("js", "coopdash.js"), ("wasm", "coopdash.wasm"), ("data", "coopdash.data")]
+# The page's files copied as they are.
+PAGE_FILES = ["manifest.webmanifest"]
+ICONS = ["favicon-32.png", "apple-touch-icon.png", "icon-192.png", "icon-512.png",
+         "icon-maskable-512.png"]
+INSTALL_ONLY = {"icons/apple-touch-icon.png", "icons/icon-192.png", "icons/icon-512.png",
+                "icons/icon-maskable-512.png"}
+COMPRESSIBLE = (".html", ".js", ".wasm", ".data", ".webmanifest", ".json")
+
+
+def fail(text):
+    print(f"package.py: error: {text}", file=sys.stderr)
+    sys.exit(1)
+
+
+def content_hash(data):
+    return hashlib.sha256(data).hexdigest()[:12]
+
+
+# The compressed copies, each by the tool that makes it smallest, always to the same bytes:
+# gzip by zopfli (the stream any browser reads, a twentieth smaller than zlib's best, no time
+# in its header), brotli at its best quality (a sixth smaller again, for the browsers that
+# accept it: all of today's, over HTTPS or from localhost).
+COMPRESSORS = {".gz": ["zopfli", "--gzip", "-c"], ".br": ["brotli", "--best", "--stdout"]}
+
+
+def compressed_copy(data, suffix):
+    command = COMPRESSORS[suffix]
+    tool = shutil.which(command[0])
+    if tool is None:
+        fail(f"{command[0]} is missing: run tools/install-deps.sh web")
+    with tempfile.NamedTemporaryFile() as file:
+        file.write(data)
+        file.flush()
+        done = subprocess.run([tool] + command[1:] + [file.name], capture_output=True)
+    if done.returncode != 0:
+        fail(f"{command[0]} failed: {done.stderr.decode(errors='replace')}")
+    return done.stdout
+
+
+def steady_package_id(script, package):
+    """The script with the random id the linker gives the data file's package replaced by one
+    made from the package's bytes, so that linking the same game twice gives the same site."""
+    made = hashlib.sha256(package).hexdigest()
+    steady = f"{made[:8]}-{made[8:12]}-{made[12:16]}-{made[16:20]}-{made[20:32]}"
+    return re.sub(rb'"package_uuid":"[0-9a-f-]{36}"',
+                  f'"package_uuid":"{steady}"'.encode(), script)
+
+
+def write(path, data):
+    path.parent.mkdir(parents=True, exist_ok=True)
+    if not path.exists() or path.read_bytes() != data:
+        path.write_bytes(data)
+
+
+def assets(args):
+    source = pathlib.Path(args.assets)
+    sounds = pathlib.Path(args.sounds)
+    out = pathlib.Path(args.out)
+    wanted = {}
+    for folder in ("image", "fonts"):
+        for file in sorted((source / folder).iterdir()):
+            if file.is_file():
+                wanted[f"{folder}/{file.name}"] = file.read_bytes()
+    for wav in sorted((source / "sounds").glob("*.wav")):
+        ogg = sounds / (wav.stem + ".ogg")
+        if not ogg.is_file():
+            fail(f"{ogg} is missing: the web build packs each sound as Ogg Vorbis "
+                 "(art/generate.sh makes them)")
+        wanted[f"sounds/{wav.name}"] = ogg.read_bytes()
+    for name, data in wanted.items():
+        write(out / name, data)
+    for file in sorted(out.rglob("*")):
+        if file.is_file() and file.relative_to(out).as_posix() not in wanted:
+            file.unlink()
+
+
+def site(args):
+    built = pathlib.Path(args.built)
+    web = pathlib.Path(args.web)
+    out = pathlib.Path(args.out)
+    made = {}  # name in the site -> bytes
+
+    files = []
+    for role, name in GAME_FILES:
+        path = built / name
+        if not path.is_file():
+            fail(f"{path} is missing: link the game first")
+        data = path.read_bytes()
+        if role == "js":
+            data = steady_package_id(data, (built / "coopdash.data").read_bytes())
+        stem, suffix = name.rsplit(".", 1)
+        hashed = f"{stem}.{content_hash(data)}.{suffix}"
+        made[hashed] = data
+        files.append({"role": role, "name": hashed, "size": len(data)})
+
+    page_js = (web / "page.js").read_bytes()
+    page_name = f"page.{content_hash(page_js)}.js"
+    made[page_name] = page_js
+    for name in PAGE_FILES:
+        made[name] = (web / name).read_bytes()
+    for name in ICONS:
+        icon = web / "icons" / name
+        if not icon.is_file():
+            fail(f"{icon} is missing (art/generate.sh makes it)")
+        made[f"icons/{name}"] = icon.read_bytes()
+
+    hashes = hashlib.sha256()
+    for name in sorted(made):
+        hashes.update(name.encode() + b"\0" + made[name] + b"\0")
+    template = (web / "index.html").read_text()
+    # The game's files start downloading with the page, not once its script has run.
+    preload = "\n".join(f'<link rel="preload" href="{f["name"]}" as="fetch" crossorigin="anonymous">'
+                        for f in files)
+    index = template.replace("@PAGE_JS@", page_name).replace("@PRELOAD@", preload)
+    hashes.update(index.encode())
+    build_id = hashes.hexdigest()[:12]
+    index = index.replace("@BUILD@", json.dumps({"id": build_id, "files": files}))
+    made["index.html"] = index.encode()
+
+    # Everything the page uses; not the app icons the browser fetches when it installs the app
+    # (online: the home screen keeps its own copy), which would add half as much again as the
+    # page's own files to a first visit.
+    precached = ["./"] + sorted(n for n in made if n not in INSTALL_ONLY)
+    worker = (web / "sw.js").read_text()
+    worker = worker.replace("@BUILD_ID@", build_id).replace("@FILES@", json.dumps(precached))
+    made["sw.js"] = worker.encode()
+
+    for name in list(made):
+        if name.endswith(COMPRESSIBLE):
+            for suffix in COMPRESSORS:
+                packed = compressed_copy(made[name], suffix)
+                if len(packed) < len(made[name]):
+                    made[name + suffix] = packed
+
+    if out.exists():
+        for file in sorted(out.rglob("*"), reverse=True):
+            relative = file.relative_to(out).as_posix()
+            if file.is_file() and relative not in made:
+                file.unlink()
+            elif file.is_dir() and not any(file.iterdir()):
+                file.rmdir()
+    for name, data in made.items():
+        write(out / name, data)
+    print(f"site {build_id}: {len(made)} files, "
+          f"{sum(len(made[n]) for n in made if not n.endswith(tuple(COMPRESSORS)))} bytes")
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    commands = parser.add_subparsers(dest="command", required=True)
+    one = commands.add_parser("assets")
+    one.add_argument("--assets", required=True)
+    one.add_argument("--sounds", required=True)
+    one.add_argument("--out", required=True)
+    two = commands.add_parser("site")
+    two.add_argument("--built", required=True)
+    two.add_argument("--web", required=True)
+    two.add_argument("--out", required=True)
+    args = parser.parse_args()
+    {"assets": assets, "site": site}[args.command](args)
+
+
+if __name__ == "__main__":
+    main()

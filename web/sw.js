@@ -1,0 +1,48 @@
+// The offline copy of the site: each build's files in a cache of their own, named with the
+// build's content hash, filled when the worker installs and served first from then on. A new
+// build installs beside the old one, takes over at once and deletes the old cache; a page
+// already running has every file it needs in memory, so no page ever mixes two builds.
+// tools/web/package.py fills in the build's id and its files.
+"use strict";
+
+var CACHE = "coopdash-@BUILD_ID@";
+var FILES = @FILES@;
+var PAGE = "index.html";
+
+self.addEventListener("install", function(event) {
+  event.waitUntil(caches.open(CACHE).then(function(cache) {
+    // A file named with its content hash may come from the browser's HTTP cache (the page has
+    // just fetched it); every other file straight from the server, or builds could mix.
+    return cache.addAll(FILES.map(function(file) {
+      return new Request(file, {cache: /\.[0-9a-f]{12}\./.test(file) ? "default" : "reload"});
+    }));
+  }).then(function() {
+    return self.skipWaiting();
+  }));
+});
+
+self.addEventListener("activate", function(event) {
+  event.waitUntil(caches.keys().then(function(names) {
+    return Promise.all(names.filter(function(name) {
+      return name.indexOf("coopdash-") === 0 && name !== CACHE;
+    }).map(function(name) {
+      return caches.delete(name);
+    }));
+  }).then(function() {
+    return self.clients.claim();
+  }));
+});
+
+self.addEventListener("fetch", function(event) {
+  var request = event.request;
+  if (request.method !== "GET" || new URL(request.url).origin !== self.location.origin) {
+    return;
+  }
+  // Every page of the site is the one page.
+  var wanted = request.mode === "navigate" ? PAGE : request;
+  event.respondWith(caches.open(CACHE).then(function(cache) {
+    return cache.match(wanted, {ignoreSearch: request.mode === "navigate"});
+  }).then(function(found) {
+    return found || fetch(request);
+  }));
+});
