@@ -448,6 +448,9 @@ def a_tab_switch_pauses(world):
     phone.tab.activate()
     other.close()
     state = phone.wait_for("the game running again", lambda s: s["running"])
+    # Back to a level in play: the pause scene over it, as the pause button opens it.
+    state = phone.wait_for("the pause scene on coming back",
+                           lambda s: s["scenes"] == ["GameScene", "Scene"], timeout=5)
     phone.wait_for("frames after coming back", lambda s: s["frame"] > state["frame"])
     phone.wait_for("the sound running again", lambda s: s == "running", timeout=5,
                    read=lambda: audio_state(phone))
