@@ -1,7 +1,6 @@
 #include "GameSession.h"
 
 #include "app/GameApplication.h"
-#include "app/SettingsKeys.h"
 #include "level/LevelLayer.h"
 #include "platform/Application.h"
 #include "platform/Assets.h"
@@ -14,6 +13,7 @@
 #include "platform/View.h"
 #include "platform/backends/HeadlessBackend.h"
 #include "scenes/GameScene.h"
+#include "vocabulary/SettingsKeys.h"
 
 #include <SDL.h>
 

@@ -1,7 +1,7 @@
 #include "actors/BackgroundLayer.h"
 
-#include "app/VisibleArea.h"
 #include "platform/Sprite.h"
+#include "vocabulary/VisibleArea.h"
 
 namespace coopdash {
 

@@ -2,8 +2,8 @@
 
 #include "actors/ActorLooks.h"
 #include "actors/BirdAnimations.h"
-#include "app/VisibleArea.h"
 #include "platform/physics/PhysicsBody.h"
+#include "vocabulary/VisibleArea.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,6 +1,5 @@
 #include "hud/GamePause.h"
 
-#include "app/SettingsKeys.h"
 #include "hud/SoundSwitch.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
@@ -13,6 +12,7 @@
 #include "platform/widgets/SpriteMenuItem.h"
 #include "platform/widgets/ToggleMenuItem.h"
 #include "scenes/LevelSelectScene.h"
+#include "vocabulary/SettingsKeys.h"
 
 #include <nlohmann/json.hpp>
 

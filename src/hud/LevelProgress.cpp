@@ -1,8 +1,8 @@
 #include "hud/LevelProgress.h"
 
-#include "app/SettingsKeys.h"
 #include "level/LevelTable.h"
 #include "platform/SettingsStore.h"
+#include "vocabulary/SettingsKeys.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,7 +1,6 @@
 #include "hud/StatusLayer.h"
 
 #include "actors/ActorConventions.h"
-#include "app/SettingsKeys.h"
 #include "hud/GamePause.h"
 #include "hud/LevelProgress.h"
 #include "hud/SoundSwitch.h"
@@ -16,6 +15,7 @@
 #include "platform/widgets/RenderTarget.h"
 #include "platform/widgets/SpriteMenuItem.h"
 #include "scenes/GameScene.h"
+#include "vocabulary/SettingsKeys.h"
 
 #include <climits>
 #include <nlohmann/json.hpp>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "hud/StatusDelegate.h"
+#include "level/StatusDelegate.h"
 #include "platform/Layer.h"
 #include "platform/RefVector.h"
 

@@ -5,10 +5,9 @@
 #include "actors/Eagle.h"
 #include "actors/NormalBird.h"
 #include "actors/RedBird.h"
-#include "app/SettingsKeys.h"
-#include "hud/StatusDelegate.h"
 #include "level/LevelCues.h"
 #include "level/LevelScenery.h"
+#include "level/StatusDelegate.h"
 #include "level/SteeringRules.h"
 #include "platform/AudioPlayer.h"
 #include "platform/Clock.h"
@@ -20,6 +19,7 @@
 #include "platform/input/Listeners.h"
 #include "platform/physics/PhysicsBody.h"
 #include "platform/physics/PhysicsContact.h"
+#include "vocabulary/SettingsKeys.h"
 
 #include <cstdlib>
 #include <nlohmann/json.hpp>

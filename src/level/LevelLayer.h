@@ -2,10 +2,10 @@
 
 #include "actors/Egg.h"
 #include "actors/EnemyBird.h"
-#include "app/VisibleArea.h"
 #include "level/LevelTable.h"
 #include "platform/Layer.h"
 #include "platform/RefVector.h"
+#include "vocabulary/VisibleArea.h"
 
 #include <optional>
 

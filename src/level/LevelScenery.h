@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/VisibleArea.h"
 #include "level/LevelTable.h"
+#include "vocabulary/VisibleArea.h"
 
 namespace engine {
 class Node;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/VisibleArea.h"
 #include "platform/Geometry.h"
+#include "vocabulary/VisibleArea.h"
 
 namespace coopdash {
 

@@ -1,6 +1,6 @@
 #include "level/SteeringRules.h"
 
-#include "app/SettingsKeys.h"
+#include "vocabulary/SettingsKeys.h"
 
 #include <algorithm>
 #include <cmath>

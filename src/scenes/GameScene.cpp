@@ -1,7 +1,6 @@
 #include "scenes/GameScene.h"
 
 #include "actors/BackgroundLayer.h"
-#include "app/SettingsKeys.h"
 #include "hud/FirstPlayHint.h"
 #include "hud/StatusLayer.h"
 #include "level/LevelLayer.h"
@@ -11,6 +10,7 @@
 #include "platform/Log.h"
 #include "platform/SettingsStore.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "vocabulary/SettingsKeys.h"
 
 #include <string>
 

@@ -1,7 +1,5 @@
 #include "scenes/LevelSelectScene.h"
 
-#include "app/SettingsKeys.h"
-#include "app/VisibleArea.h"
 #include "hud/LevelProgress.h"
 #include "level/LevelTable.h"
 #include "platform/Engine.h"
@@ -13,6 +11,8 @@
 #include "platform/widgets/SpriteMenuItem.h"
 #include "scenes/GameScene.h"
 #include "scenes/WelcomeScene.h"
+#include "vocabulary/SettingsKeys.h"
+#include "vocabulary/VisibleArea.h"
 
 #include <array>
 #include <nlohmann/json.hpp>

@@ -1,6 +1,5 @@
 #include "scenes/WelcomeScene.h"
 
-#include "app/VisibleArea.h"
 #include "hud/SoundSwitch.h"
 #include "platform/Engine.h"
 #include "platform/Sprite.h"
@@ -9,6 +8,7 @@
 #include "platform/widgets/SpriteMenuItem.h"
 #include "platform/widgets/ToggleMenuItem.h"
 #include "scenes/LevelSelectScene.h"
+#include "vocabulary/VisibleArea.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,10 +1,10 @@
 #include "scenes/LevelSelectScene.h"
 
-#include "app/SettingsKeys.h"
 #include "platform/Sprite.h"
 #include "platform/widgets/BitmapLabel.h"
 #include "platform/widgets/SpriteMenuItem.h"
 #include "support/GameFixture.h"
+#include "vocabulary/SettingsKeys.h"
 
 #include <nlohmann/json.hpp>
 #include <vector>

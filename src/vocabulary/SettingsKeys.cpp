@@ -1,4 +1,4 @@
-#include "app/SettingsKeys.h"
+#include "vocabulary/SettingsKeys.h"
 
 namespace coopdash::settings {
 
