@@ -14,7 +14,6 @@
 #include "platform/widgets/Menu.h"
 #include "platform/widgets/RenderTarget.h"
 #include "platform/widgets/SpriteMenuItem.h"
-#include "scenes/GameScene.h"
 #include "vocabulary/SettingsKeys.h"
 
 #include <climits>
@@ -37,7 +36,6 @@ constexpr float kTopRowRise = 210;
 constexpr float kPanelPictureSeconds = 0.5f;
 constexpr float kScoreSlideSeconds = 0.8f;
 constexpr float kButtonsFadeSeconds = 0.1f;
-constexpr float kSceneFadeSeconds = 1.0f;
 constexpr int kLastLevel = 9;
 constexpr int kLifeLostPulseMs = 150;
 
@@ -235,7 +233,11 @@ void StatusLayer::fadeInRestartBtn() {
 }
 
 void StatusLayer::menuRestartCallback(engine::Ref*) {
-    Engine::instance().replaceScene(GameScene::create(), kSceneFadeSeconds);
+    if (flow_ == nullptr) {
+        engine::Log::warn("StatusLayer: no scene flow set; restart does nothing");
+        return;
+    }
+    flow_->restartLevel();
 }
 
 void StatusLayer::menuNextLevelCallback(engine::Ref*) {
@@ -245,8 +247,11 @@ void StatusLayer::menuNextLevelCallback(engine::Ref*) {
     if (level >= kLastLevel) {
         return;
     }
-    engine.settings().setInt(settings::kLevelSelect, level + 1);
-    engine.replaceScene(GameScene::create(), kSceneFadeSeconds);
+    if (flow_ == nullptr) {
+        engine::Log::warn("StatusLayer: no scene flow set; next level does nothing");
+        return;
+    }
+    flow_->startLevel(level + 1);
 }
 
 void StatusLayer::menuPauseCallback(engine::Ref*) {
@@ -256,7 +261,7 @@ void StatusLayer::menuPauseCallback(engine::Ref*) {
     snapshot->begin();
     snapshot->visit(getParent());
     snapshot->end();
-    engine.pushScene(GamePause::scene(snapshot));
+    engine.pushScene(GamePause::scene(snapshot, flow_));
 }
 
 void StatusLayer::describeState(nlohmann::json& state) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "hud/SceneFlow.h"
 #include "level/StatusDelegate.h"
 #include "platform/Layer.h"
 #include "platform/RefVector.h"
@@ -28,6 +29,9 @@ public:
     static StatusLayer* create() { return engine::createObject<StatusLayer>(); }
     bool init() override;
     const char* className() const override { return "StatusLayer"; }
+
+    // Where restart, next level and back lead; until it is set, those buttons only warn.
+    void setSceneFlow(SceneFlow* flow) { flow_ = flow; }
 
     // Starts the play clock the first time the game scene's fade-in ends.
     void onEnterTransitionDidFinish() override;
@@ -75,6 +79,7 @@ private:
     // A caption of the game's font under `above`, as its child, centred at y = dy below it.
     static void addCaption(engine::Node* above, const std::string& text, float dy, float scale);
 
+    SceneFlow* flow_ = nullptr;
     engine::RefVector<engine::Sprite> lifeIcons; // left to right
     int score = 0; // the last number received; the final number of the defeat panel
     int playFrames = 0;

@@ -10,6 +10,7 @@
 #include "platform/Log.h"
 #include "platform/SettingsStore.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "scenes/GameFlow.h"
 #include "vocabulary/SettingsKeys.h"
 
 #include <string>
@@ -28,6 +29,9 @@ bool GameScene::init() {
     // Created before the level so that the level reports its starting number to it, but added
     // last, on top of everything.
     StatusLayer* status = StatusLayer::create();
+    if (status != nullptr) {
+        status->setSceneFlow(&GameFlow::shared());
+    }
 
     int level = engine::Engine::instance().settings().getInt(settings::kLevelSelect,
                                                              settings::kLevelSelectDefaultForGame);

@@ -9,7 +9,7 @@
 #include "platform/widgets/BitmapLabel.h"
 #include "platform/widgets/Menu.h"
 #include "platform/widgets/SpriteMenuItem.h"
-#include "scenes/GameScene.h"
+#include "scenes/GameFlow.h"
 #include "scenes/WelcomeScene.h"
 #include "vocabulary/SettingsKeys.h"
 #include "vocabulary/VisibleArea.h"
@@ -129,9 +129,7 @@ void LevelSelectScene::describeState(nlohmann::json& state) const {
 }
 
 void LevelSelectScene::startLevel(int level) {
-    Engine& engine = Engine::instance();
-    engine.settings().setInt(settings::kLevelSelect, level);
-    engine.replaceScene(GameScene::create(), 1.0f);
+    GameFlow::shared().startLevel(level);
 }
 
 } // namespace coopdash
