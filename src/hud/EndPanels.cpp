@@ -6,15 +6,13 @@
 #include "platform/Engine.h"
 #include "platform/Layer.h"
 #include "platform/Log.h"
-#include "platform/SettingsStore.h"
 #include "platform/Sprite.h"
 #include "platform/actions/BasicActions.h"
 #include "platform/widgets/BitmapLabel.h"
 #include "platform/widgets/Menu.h"
 #include "platform/widgets/SpriteMenuItem.h"
-#include "vocabulary/SettingsKeys.h"
 
-#include <climits>
+#include <optional>
 #include <string>
 
 namespace coopdash {
@@ -28,7 +26,6 @@ constexpr float kLabelScale = 0.5f;
 constexpr float kPanelPictureSeconds = 0.5f;
 constexpr float kScoreSlideSeconds = 0.8f;
 constexpr float kButtonsFadeSeconds = 0.1f;
-constexpr int kLastLevel = 9;
 
 // The victory panel's two lines, under the banner's centre, in points.
 constexpr float kTimeLineDrop = 58;
@@ -100,7 +97,6 @@ void EndPanels::runThen(engine::Node* node, engine::Action* action, Step next) {
 }
 
 void EndPanels::fadeInRestartBtn() {
-    engine::SettingsStore& store = Engine::instance().settings();
     const float cx = area_.cx;
     const float cy = area_.cy;
     auto* container = engine::Node::create();
@@ -108,13 +104,11 @@ void EndPanels::fadeInRestartBtn() {
     auto* arrow = Sprite::create("image/back.png");
     arrow->setFlippedX(true);
 
-    int level = store.getInt(settings::kLevelSelect, settings::kLevelSelectDefaultForPanel);
-    if (level == INT_MAX) {
-        // Only an edited store holds this; there is no number after it to unlock.
+    LevelProgress progress(Engine::instance().settings());
+    if (int level = progress.playedLevel(); !progress.unlockAfter(level)) {
+        // Only an edited store holds such a number.
         engine::Log::warn("EndPanels: stored level " + std::to_string(level) +
                           " has no next level to unlock");
-    } else {
-        store.setBool(settings::levelLockKey(level + 1), false);
     }
 
     auto* next = engine::SpriteMenuItem::create(
@@ -145,17 +139,16 @@ void EndPanels::menuRestartCallback(engine::Ref*) {
 }
 
 void EndPanels::menuNextLevelCallback(engine::Ref*) {
-    Engine& engine = Engine::instance();
-    int level =
-        engine.settings().getInt(settings::kLevelSelect, settings::kLevelSelectDefaultForPanel);
-    if (level >= kLastLevel) {
+    std::optional<int> next =
+        LevelProgress::nextLevel(LevelProgress(Engine::instance().settings()).playedLevel());
+    if (!next) {
         return;
     }
     if (flow_ == nullptr) {
         engine::Log::warn("EndPanels: no scene flow set; next level does nothing");
         return;
     }
-    flow_->startLevel(level + 1);
+    flow_->startLevel(*next);
 }
 
 } // namespace coopdash

@@ -15,7 +15,6 @@
 #include "platform/widgets/Menu.h"
 #include "platform/widgets/RenderTarget.h"
 #include "platform/widgets/SpriteMenuItem.h"
-#include "vocabulary/SettingsKeys.h"
 
 #include <climits>
 #include <nlohmann/json.hpp>
@@ -127,11 +126,8 @@ void StatusLayer::onGameEnd(int value) {
 
 void StatusLayer::onGameWin() {
     clock = Clock::Stopped;
-    int level = Engine::instance().settings().getInt(settings::kLevelSelect,
-                                                     settings::kLevelSelectDefaultForPanel);
-    LevelProgress::Win win =
-        LevelProgress(Engine::instance().settings()).recordWin(level, playFrames);
-    panels_.showVictory(win);
+    LevelProgress progress(Engine::instance().settings());
+    panels_.showVictory(progress.recordWin(progress.playedLevel(), playFrames));
 }
 
 void StatusLayer::menuPauseCallback(engine::Ref*) {

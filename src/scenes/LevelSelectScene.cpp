@@ -11,7 +11,6 @@
 #include "platform/widgets/SpriteMenuItem.h"
 #include "scenes/GameFlow.h"
 #include "scenes/WelcomeScene.h"
-#include "vocabulary/SettingsKeys.h"
 #include "vocabulary/VisibleArea.h"
 
 #include <array>
@@ -84,8 +83,7 @@ bool LevelSelectScene::init() {
     LevelProgress progress(engine.settings());
     for (int level = 1; level <= 9; ++level) {
         const Cell& cell = kCells[static_cast<std::size_t>(level - 1)];
-        bool locked = engine.settings().getBool(settings::levelLockKey(level),
-                                                settings::levelLockDefault(level));
+        bool locked = !progress.isUnlocked(level);
         if (locked) {
             auto* padlock = Sprite::create("image/lock.png");
             padlock->setPosition(cx + cell.dx, cy + cell.dy);
