@@ -1,6 +1,6 @@
 #include "actors/Chicken.h"
 
-#include "actors/ActorLooks.h"
+#include "actors/ActorLookTable.h"
 
 namespace coopdash {
 

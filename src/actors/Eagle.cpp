@@ -1,6 +1,6 @@
 #include "actors/Eagle.h"
 
-#include "actors/ActorLooks.h"
+#include "actors/ActorLookTable.h"
 #include "actors/BirdAnimations.h"
 #include "platform/physics/PhysicsBody.h"
 #include "vocabulary/VisibleArea.h"

@@ -4,7 +4,7 @@
 #include "hud/FirstPlayHint.h"
 #include "hud/StatusLayer.h"
 #include "level/LevelLayer.h"
-#include "level/LevelLayers.h"
+#include "level/LevelLayerFactory.h"
 #include "level/LevelTable.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"

@@ -2,7 +2,7 @@
 
 #include "actors/Chicken.h"
 #include "level/LevelLayer.h"
-#include "level/LevelLayers.h"
+#include "level/LevelLayerFactory.h"
 #include "level/StatusDelegate.h"
 #include "platform/Clock.h"
 #include "platform/physics/PhysicsBody.h"

@@ -1,4 +1,4 @@
-#include "level/LevelLayers.h"
+#include "level/LevelLayerFactory.h"
 
 #include "level/GameLayer1.h"
 #include "level/GameLayer2.h"
