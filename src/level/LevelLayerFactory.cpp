@@ -1,3 +1,5 @@
+// The factory of every level layer, by number; its entries match the level table's rows.
+
 #include "level/LevelLayerFactory.h"
 
 #include "level/GameLayer1.h"
@@ -9,8 +11,11 @@
 #include "level/GameLayer7.h"
 #include "level/GameLayer8.h"
 #include "level/GameLayer9.h"
+#if COOPDASH_SCRATCH_LEVEL
+#include "level/ScratchLevelLayer.h"
+#endif
 
-#include <array>
+#include <iterator>
 
 namespace coopdash {
 
@@ -19,15 +24,23 @@ template <class Level> LevelLayer* create() {
     return Level::create();
 }
 
-const std::array<LevelLayer* (*)(), kLevelCount> kFactories{
-    &create<GameLayer1>, &create<GameLayer2>, &create<GameLayer3>,
-    &create<GameLayer4>, &create<GameLayer5>, &create<GameLayer6>,
-    &create<GameLayer7>, &create<GameLayer8>, &create<GameLayer9>,
+// One entry a level, level 1 first: as many as the table has rows (the assertion checks).
+LevelLayer* (*const kFactories[])() = {
+    &create<GameLayer1>,        &create<GameLayer2>, &create<GameLayer3>,
+    &create<GameLayer4>,        &create<GameLayer5>, &create<GameLayer6>,
+    &create<GameLayer7>,        &create<GameLayer8>, &create<GameLayer9>,
+#if COOPDASH_SCRATCH_LEVEL
+    &create<ScratchLevelLayer>,
+#endif
 };
+static_assert(std::size(kFactories) == kLevelCount,
+              "the level factory's entries and kLevelCount (LevelTable.h) differ: a new level "
+              "needs a row, a factory entry and the count raised (docs/levels.md)");
 } // namespace
 
 LevelLayer* createLevelLayer(int number) {
-    if (number < 1 || number > kLevelCount) {
+    // A row with problems has no table to build from (findLevelTable logs nothing: launch did).
+    if (findLevelTable(number) == nullptr) {
         return nullptr;
     }
     return kFactories[static_cast<std::size_t>(number - 1)]();
