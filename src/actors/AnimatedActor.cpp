@@ -7,6 +7,15 @@
 
 namespace coopdash {
 
+engine::FrameAnimation* createFrameList(const FrameSequence& sequence) {
+    auto* frames = engine::FrameAnimation::create();
+    frames->setDelayPerFrame(sequence.delayPerFrame);
+    for (const char* picture : sequence.frames) {
+        frames->addFrame(picture);
+    }
+    return frames;
+}
+
 bool AnimatedActor::changeState(ActionState state) {
     if (state == state_) {
         return false;
@@ -32,11 +41,7 @@ engine::Animate* AnimatedActor::createAnimate(ActionState state) {
     // findAnimation only finds the three real states, so the index is in range.
     engine::RefPtr<engine::FrameAnimation>& frames = frameLists_[static_cast<std::size_t>(state)];
     if (!frames) {
-        frames.reset(engine::FrameAnimation::create());
-        frames->setDelayPerFrame(animation->delayPerFrame);
-        for (const char* picture : animation->frames) {
-            frames->addFrame(picture);
-        }
+        frames.reset(createFrameList(animation->sequence));
     }
     return engine::Animate::create(frames.get());
 }

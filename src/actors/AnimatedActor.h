@@ -13,11 +13,20 @@ class Animate;
 
 namespace coopdash {
 
+// Pictures shown one after the other, each for delayPerFrame seconds. Tables of them (static
+// arrays of picture names) serve the actors' states and the effects alike.
+struct FrameSequence {
+    float delayPerFrame;
+    std::span<const char* const> frames;
+};
+
+// A new frame list of the sequence, auto-released.
+engine::FrameAnimation* createFrameList(const FrameSequence& sequence);
+
 // The frames an actor shows in one state.
 struct StateAnimation {
     ActionState state;
-    float delayPerFrame; // seconds each frame shows
-    std::span<const char* const> frames;
+    FrameSequence sequence;
 };
 
 // An actor whose picture follows its motion state: the chicken, the enemy birds and the eagle.

@@ -2,6 +2,7 @@
 
 #include "actors/AnimatedActor.h"
 #include "platform/Geometry.h"
+#include "vocabulary/VisibleArea.h"
 
 namespace coopdash {
 
@@ -24,8 +25,7 @@ public:
 
 private:
     int speed_;
-    engine::Vec2 origin_;
-    engine::Size visibleSize_;
+    VisibleArea area_{}; // as captured at creation
 };
 
 } // namespace coopdash

@@ -3,6 +3,7 @@
 #include "hud/EndPanels.h"
 
 #include "hud/SceneFlow.h"
+#include "hud/SinkingButton.h"
 #include "platform/Engine.h"
 #include "platform/Layer.h"
 #include "platform/Log.h"
@@ -26,6 +27,8 @@ constexpr float kLabelScale = 0.5f;
 constexpr float kPanelPictureSeconds = 0.5f;
 constexpr float kScoreSlideSeconds = 0.8f;
 constexpr float kButtonsFadeSeconds = 0.1f;
+// The restart button sinks this far while pressed, in points.
+constexpr float kRestartDrop = 4;
 
 // The victory panel's two lines, under the banner's centre, in points.
 constexpr float kTimeLineDrop = 58;
@@ -115,11 +118,9 @@ void EndPanels::fadeInRestartBtn() {
         arrow, nullptr, [this](engine::Ref* sender) { menuNextLevelCallback(sender); });
     next->setPosition(cx + 50, cy - 100);
 
-    auto* pressed = Sprite::create("image/replay.png");
-    pressed->setPositionY(-4); // the pressed button sits 4 points lower
-    auto* restart = engine::SpriteMenuItem::create(
-        Sprite::create("image/replay.png"), pressed,
-        [this](engine::Ref* sender) { menuRestartCallback(sender); });
+    auto* restart =
+        createSinkingButton("image/replay.png", kRestartDrop,
+                            [this](engine::Ref* sender) { menuRestartCallback(sender); });
     restart->setPosition(cx - 50, cy - 100);
 
     auto* menu = engine::Menu::create({restart, next});

@@ -3,6 +3,7 @@
 #include "actors/BlueBird.h"
 #include "actors/Chicken.h"
 #include "actors/Eagle.h"
+#include "actors/EffectAnimations.h"
 #include "actors/NormalBird.h"
 #include "actors/RedBird.h"
 #include "level/LevelCues.h"
@@ -43,7 +44,6 @@ constexpr float kChickenAndBirdWrapMargin = 15;
 constexpr float kEggWrapMargin = 2;
 constexpr float kBeatHeight = 12; // how far above (or below) a bird decides a meeting
 constexpr float kDownY = -50;     // where a chicken that lost a life waits, below the screen
-constexpr float kDeathFrameSeconds = 0.2f;
 constexpr int kMaxEggs = 2;
 constexpr long kEggOdds = 5; // a beaten bird leaves an egg when a draw of 5 comes up 3
 constexpr long kEggDraw = 3;
@@ -393,13 +393,9 @@ void LevelLayer::deathBond(Vec2 point) {
     auto* sprite = engine::Sprite::create();
     sprite->setPosition(point);
     addChild(sprite, 0, TAG_DEATH_BOND);
-    auto* frames = engine::FrameAnimation::create();
-    frames->setDelayPerFrame(kDeathFrameSeconds);
-    for (const char* picture : {"image/3.png", "image/2.png", "image/1.png"}) {
-        frames->addFrame(picture);
-    }
-    sprite->runAction(engine::Sequence::create(
-        engine::Animate::create(frames), engine::CallFunction::create([this] { removeDBond(); })));
+    sprite->runAction(
+        engine::Sequence::create(engine::Animate::create(createFrameList(kDeathBondAnimation)),
+                                 engine::CallFunction::create([this] { removeDBond(); })));
 }
 
 void LevelLayer::removeDBond() {

@@ -1,6 +1,7 @@
 #include "level/LevelScenery.h"
 
 #include "actors/ActorConventions.h"
+#include "actors/EffectAnimations.h"
 #include "platform/Sprite.h"
 #include "platform/actions/Animate.h"
 #include "platform/actions/BasicActions.h"
@@ -31,7 +32,6 @@ const WeatherEffect kWeatherEffects[] = {
     {&LevelTable::rain, &ParticleEffect::createRain, 100, 1.0f, false, TAG_RAIN},
 };
 
-constexpr float kShieldFrameSeconds = 0.2f;
 constexpr float kShieldScale = 0.7f;
 constexpr float kWorldWidth = 350; // wider than any screen, so nothing slips past an end
 constexpr float kGroundBelowMiddle = 240;
@@ -107,11 +107,8 @@ void addWeatherEffects(engine::Node& layer, const LevelTable& table, const Visib
 
 void addShield(engine::Node& layer, const VisibleArea& area) {
     auto* shield = engine::Sprite::create();
-    auto* frames = engine::FrameAnimation::create();
-    frames->setDelayPerFrame(kShieldFrameSeconds);
-    frames->addFrame("image/defend1.png");
-    frames->addFrame("image/defend2.png");
-    shield->runAction(engine::RepeatForever::create(engine::Animate::create(frames)));
+    shield->runAction(
+        engine::RepeatForever::create(engine::Animate::create(createFrameList(kShieldAnimation))));
     shield->setScale(kShieldScale);
     shield->setPosition(area.cx, area.cy);
     shield->setVisible(false);

@@ -1,5 +1,6 @@
 #include "scenes/WelcomeScene.h"
 
+#include "hud/SinkingButton.h"
 #include "hud/SoundSwitch.h"
 #include "platform/Engine.h"
 #include "platform/Sprite.h"
@@ -35,11 +36,9 @@ bool WelcomeScene::init() {
     title->setPosition(cx, cy + 150);
     addChild(title);
 
-    auto* pressedButton = Sprite::create("image/button.png");
-    pressedButton->setPositionY(-5); // the pressed button sits 5 points lower
-    auto* start =
-        engine::SpriteMenuItem::create(Sprite::create("image/button.png"), pressedButton,
-                                       [this](engine::Ref* sender) { menuStartCallback(sender); });
+    // The start button sinks 5 points while pressed.
+    auto* start = createSinkingButton("image/button.png", 5,
+                                      [this](engine::Ref* sender) { menuStartCallback(sender); });
     start->setPosition(cx, cy + 50);
 
     auto* toggle = SoundSwitch::createToggle([this] { menuMusicCallback(nullptr); });
