@@ -33,6 +33,7 @@ const WeatherEffect kWeatherEffects[] = {
 };
 
 constexpr float kShieldScale = 0.7f;
+constexpr float kLeastBoxSide = 1;
 constexpr float kWorldWidth = 350; // wider than any screen, so nothing slips past an end
 constexpr float kGroundBelowMiddle = 240;
 constexpr float kGroundInset = 10; // the ground's box is this much lower than its picture
@@ -78,7 +79,9 @@ void addSoilBelowGround(engine::Node& layer, const VisibleArea& area) {
 
 void attachStaticBox(engine::Node& node, engine::Size box, float restitution, float friction) {
     auto* body = engine::PhysicsBody::create(1); // a static body's mass plays no part
-    body->addBox(box);
+    // A picture that failed to load has no size, and its inset box would be negative: such a
+    // box is the least the physics service takes, 1 point a side.
+    body->addBox({std::max(box.width, kLeastBoxSide), std::max(box.height, kLeastBoxSide)});
     body->setDynamic(false);
     body->getShape(0)->setRestitution(restitution);
     body->getShape(0)->setFriction(friction);

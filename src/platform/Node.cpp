@@ -2,6 +2,7 @@
 
 #include "platform/Engine.h"
 #include "platform/Log.h"
+#include "platform/Misuse.h"
 #include "platform/Renderer.h"
 #include "platform/Scene.h"
 #include "platform/actions/Action.h"
@@ -93,8 +94,9 @@ void Node::insertChildInOrder(Node* child) {
 
 void Node::addChild(Node* child, int z, int tag) {
     if (child == nullptr || child->parent_ != nullptr) {
-        Log::error(child == nullptr ? "addChild: no child given"
-                                    : "addChild: the node already has a parent");
+        misuse::report(child == nullptr ? "addChild: no child given; nothing added"
+                                        : "addChild: the node already has a parent; not added",
+                       "Add a node once; to move it, retain it, removeFromParent, then add it.");
         return;
     }
     child->retain();
@@ -199,7 +201,8 @@ void Node::setPhysicsBody(PhysicsBody* body) {
         return;
     }
     if (body != nullptr && body->getNode() != nullptr) {
-        Log::warn("setPhysicsBody: the body belongs to another node; not attached");
+        misuse::report("setPhysicsBody: the body belongs to another node; not attached",
+                       "Give each node a body of its own (PhysicsBody::create).");
         return;
     }
     if (body != nullptr) {
