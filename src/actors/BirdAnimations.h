@@ -10,8 +10,8 @@ inline constexpr const char* kBirdFlyFrames[] = {"image/birdFly1.png", "image/bi
 inline constexpr const char* kBirdRunFrames[] = {"image/birdRun1.png", "image/birdRun2.png"};
 
 inline constexpr StateAnimation kBirdAnimations[] = {
-    {FLY, 0.5f, kBirdFlyFrames},
-    {RUN, 0.3f, kBirdRunFrames},
+    {FLY, {0.5f, kBirdFlyFrames}},
+    {RUN, {0.3f, kBirdRunFrames}},
 };
 
 } // namespace coopdash

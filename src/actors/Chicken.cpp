@@ -12,9 +12,9 @@ constexpr const char* kRunFrames[] = {"image/Chickenrun_1.png", "image/Chickenru
                                       "image/Chickenrun_3.png", "image/Chickenrun_4.png"};
 
 constexpr StateAnimation kAnimations[] = {
-    {STAY, 0.2f, kStayFrames},
-    {FLY, 0.2f, kFlyFrames},
-    {RUN, 0.2f, kRunFrames},
+    {STAY, {0.2f, kStayFrames}},
+    {FLY, {0.2f, kFlyFrames}},
+    {RUN, {0.2f, kRunFrames}},
 };
 
 } // namespace
