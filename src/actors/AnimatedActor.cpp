@@ -1,3 +1,5 @@
+// State animations of the actors, built once per state from their frame tables.
+
 #include "actors/AnimatedActor.h"
 
 #include "platform/actions/Animate.h"

@@ -1,5 +1,7 @@
 #pragma once
 
+// The base of every actor whose picture follows its motion state, and the frame tables it plays.
+
 #include "actors/ActorConventions.h"
 #include "platform/Sprite.h"
 #include "platform/actions/FrameAnimation.h"

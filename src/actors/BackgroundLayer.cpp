@@ -1,3 +1,5 @@
+// The sky behind every level.
+
 #include "actors/BackgroundLayer.h"
 
 #include "platform/Sprite.h"

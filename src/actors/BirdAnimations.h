@@ -1,5 +1,7 @@
 #pragma once
 
+// The frame tables the enemy birds and the eagle share.
+
 #include "actors/AnimatedActor.h"
 
 namespace coopdash {

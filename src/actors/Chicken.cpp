@@ -1,3 +1,5 @@
+// The player's chicken: its look, animations and the one shared instance.
+
 #include "actors/Chicken.h"
 
 #include "actors/ActorLookTable.h"

@@ -1,3 +1,5 @@
+// The eagle's patrol across the visible area.
+
 #include "actors/Eagle.h"
 
 #include "actors/ActorLookTable.h"

@@ -1,5 +1,7 @@
 #pragma once
 
+// The eagle: an enemy that patrols at one height across the visible area.
+
 #include "actors/AnimatedActor.h"
 #include "platform/Geometry.h"
 #include "vocabulary/VisibleArea.h"

@@ -1,3 +1,5 @@
+// The egg a beaten bird may drop.
+
 #include "actors/Egg.h"
 
 #include "actors/ActorLookTable.h"

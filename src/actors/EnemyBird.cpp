@@ -1,3 +1,5 @@
+// The enemy birds' flight, speeds and animations.
+
 #include "actors/EnemyBird.h"
 
 #include "actors/ActorLookTable.h"

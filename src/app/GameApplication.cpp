@@ -1,3 +1,5 @@
+// Start-up, background and foreground of the game; checks the level tables at launch.
+
 #include "app/GameApplication.h"
 
 #include "hud/SoundSwitch.h"

@@ -1,3 +1,5 @@
+// The first-play hint over level 1.
+
 #include "hud/FirstPlayHint.h"
 
 #include "platform/Engine.h"

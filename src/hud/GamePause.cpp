@@ -1,3 +1,5 @@
+// The pause scene's controls: continue, back (through the scene flow), sensitivity, sound.
+
 #include "hud/GamePause.h"
 
 #include "hud/SceneFlow.h"

@@ -1,5 +1,7 @@
 #pragma once
 
+// The pause scene over a snapshot of the game; reaches the scenes only through SceneFlow.
+
 #include "platform/Layer.h"
 
 namespace engine {

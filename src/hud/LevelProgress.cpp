@@ -1,3 +1,5 @@
+// The progress rules over the stored settings: played level, unlocking, next level, wins.
+
 #include "hud/LevelProgress.h"
 
 #include "level/LevelTable.h"

@@ -1,5 +1,7 @@
 #pragma once
 
+// The player's progress and the rules that move it on, read from and written to the settings.
+
 #include <optional>
 #include <string>
 

@@ -1,3 +1,5 @@
+// The stored sound switch and its toggle.
+
 #include "hud/SoundSwitch.h"
 
 #include "platform/AudioPlayer.h"

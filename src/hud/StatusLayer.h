@@ -1,5 +1,7 @@
 #pragma once
 
+// The heads-up display of a level; the level reports to it through StatusDelegate.
+
 #include "hud/EndPanels.h"
 #include "level/StatusDelegate.h"
 #include "platform/Layer.h"

@@ -1,5 +1,7 @@
 #pragma once
 
+// The cues that tell the player what the level did or is about to do.
+
 #include "level/LevelTable.h"
 #include "vocabulary/VisibleArea.h"
 

@@ -1,3 +1,5 @@
+// The level core: steering, contacts, lives, spawns and the end, the same for every level.
+
 #include "level/LevelLayer.h"
 
 #include "actors/BlueBird.h"

@@ -1,5 +1,7 @@
 #pragma once
 
+// The level core every level runs from its table row; reports to the HUD through StatusDelegate.
+
 #include "actors/Egg.h"
 #include "actors/EnemyBird.h"
 #include "level/LevelTable.h"

@@ -1,3 +1,5 @@
+// Building a level's fixed scenery: ground, ceiling, clouds, weather and the shield.
+
 #include "level/LevelScenery.h"
 
 #include "actors/ActorConventions.h"

@@ -1,5 +1,7 @@
 #pragma once
 
+// The fixed scenery of a level, built once at set-up.
+
 #include "level/LevelTable.h"
 #include "vocabulary/VisibleArea.h"
 

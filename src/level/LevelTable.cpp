@@ -1,3 +1,5 @@
+// The rows of every level and their start-up check.
+
 #include "level/LevelTable.h"
 
 #include <array>

@@ -1,5 +1,7 @@
 #pragma once
 
+// Everything in which one level differs from another, the level count, and the table's check.
+
 #include "level/ScreenSpot.h"
 
 #include <limits>

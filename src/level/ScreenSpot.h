@@ -1,5 +1,7 @@
 #pragma once
 
+// Places on the screen measured from an edge or the centre of the visible area.
+
 #include "platform/Geometry.h"
 #include "vocabulary/VisibleArea.h"
 

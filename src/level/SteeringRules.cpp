@@ -1,3 +1,5 @@
+// The rules that turn touches and tilts into the chicken's speeds.
+
 #include "level/SteeringRules.h"
 
 #include "vocabulary/SettingsKeys.h"

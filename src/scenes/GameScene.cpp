@@ -1,3 +1,5 @@
+// The game scene's set-up: background, level, heads-up display and hint.
+
 #include "scenes/GameScene.h"
 
 #include "actors/BackgroundLayer.h"

@@ -1,3 +1,5 @@
+// Level selection's grid, laid out for the table's count of levels.
+
 #include "scenes/LevelSelectScene.h"
 
 #include "hud/LevelProgress.h"

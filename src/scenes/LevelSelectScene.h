@@ -1,5 +1,7 @@
 #pragma once
 
+// Level selection: one cell a level, locked or open, won or not.
+
 #include "platform/Scene.h"
 
 namespace coopdash {

@@ -1,3 +1,5 @@
+// The title screen's layout and buttons.
+
 #include "scenes/WelcomeScene.h"
 
 #include "hud/SinkingButton.h"

@@ -1,3 +1,5 @@
+// The per-level settings keys, built from the level's number.
+
 #include "vocabulary/SettingsKeys.h"
 
 namespace coopdash::settings {
