@@ -2,6 +2,7 @@
 
 #include "hud/EndPanels.h"
 
+#include "hud/HudStyle.h"
 #include "hud/SceneFlow.h"
 #include "hud/SinkingButton.h"
 #include "platform/Engine.h"
@@ -22,8 +23,6 @@ using engine::Engine;
 using engine::Sprite;
 
 namespace {
-constexpr const char* kFont = "fonts/futura-48.fnt";
-constexpr float kLabelScale = 0.5f;
 constexpr float kPanelPictureSeconds = 0.5f;
 constexpr float kScoreSlideSeconds = 0.8f;
 constexpr float kButtonsFadeSeconds = 0.1f;
@@ -57,7 +56,7 @@ void EndPanels::showVictory(const LevelProgress::Win& win) {
 }
 
 void EndPanels::addCaption(engine::Node* above, const std::string& text, float dy, float scale) {
-    auto* caption = engine::BitmapLabel::create(text, kFont);
+    auto* caption = engine::BitmapLabel::create(text, kHudFont);
     caption->setScale(scale);
     caption->setPosition(above->getContentSize().width / 2, -dy);
     above->addChild(caption);
@@ -81,9 +80,9 @@ Sprite* EndPanels::showPanelPicture(const char* picture, float rise, Step next) 
 void EndPanels::jumpToScorePanel() {
     const float cx = area_.cx;
     const float cy = area_.cy;
-    auto* label = engine::BitmapLabel::create("0", kFont);
+    auto* label = engine::BitmapLabel::create("0", kHudFont);
     label->setString(std::to_string(finalNumber_));
-    label->setScale(kLabelScale);
+    label->setScale(kHudNumberScale);
     label->setPosition(cx - 50, cy);
     addCaption(label, "birds left", kCaptionDrop, kCaptionScale);
     host_->addChild(label);

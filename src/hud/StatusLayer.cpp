@@ -4,6 +4,7 @@
 
 #include "actors/ActorConventions.h"
 #include "hud/GamePause.h"
+#include "hud/HudStyle.h"
 #include "hud/LevelProgress.h"
 #include "hud/SoundSwitch.h"
 #include "platform/Engine.h"
@@ -26,8 +27,6 @@ using engine::Engine;
 using engine::Sprite;
 
 namespace {
-constexpr const char* kFont = "fonts/futura-48.fnt";
-constexpr float kLabelScale = 0.5f;
 constexpr float kLifeIconScale = 0.6f;
 constexpr int kLifeIconCount = 3;
 // The top row sits this far above the centre: 30 points below the top of a 480-point area.
@@ -50,8 +49,8 @@ bool StatusLayer::init() {
     panels_.attach(this, area_);
     const float top = area_.cy + kTopRowRise;
 
-    auto* label = engine::BitmapLabel::create("0", kFont);
-    label->setScale(kLabelScale);
+    auto* label = engine::BitmapLabel::create("0", kHudFont);
+    label->setScale(kHudNumberScale);
     addChild(label);
     label->setTag(TAG_SCORE_LABEL);
     label->setPosition(area_.ox + area_.w - 15, top);

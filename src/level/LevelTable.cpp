@@ -62,6 +62,13 @@ const std::vector<Surprise>& threeSurprises() {
     return surprises;
 }
 
+#if COOPDASH_SCRATCH_LEVEL
+LevelTable renumbered(LevelTable table, int number) {
+    table.number = number;
+    return table;
+}
+#endif
+
 // The rows of every level, level 1 first. A row added here needs kLevelCount raised and an
 // entry in the factory (LevelLayerFactory.cpp): the compiler checks all three agree.
 using Rows = LevelTable[kLevelCount];
@@ -71,24 +78,25 @@ const Rows& tables() {
     // inside the ground, and the chicken falls out of the world. On 480 points both agree.
     static const ScreenSpot lowStart{kRight - 50, kMiddle - 160};
     static const ScreenSpot highStart{kRight - 50, kMiddle - 140};
+    static const LevelTable levelOne{.number = 1,
+                                     .birdsToDefeat = 3,
+                                     .chickenStart = lowStart,
+                                     .clouds = {{kCloud1, {kCentre, kMiddle + 70}}},
+                                     .snow = kAbsent,
+                                     .fireworks = kAbsent,
+                                     .rain = kAbsent,
+                                     .flock = {{kNormal, {kCentre, kMiddle + 50}}},
+                                     .seedFlock = false,
+                                     .eagle = false,
+                                     .spawnCap = LevelTable::kNoCap,
+                                     .spawnOdds = {{kNormal, 10}},
+                                     .spawnPlaces = {{kCentre, kMiddle + 50}},
+                                     .seedSpawned = true,
+                                     .spawnCalls = 1,
+                                     .rebirthSpots = {lowStart},
+                                     .surprises = threeSurprises()};
     static const LevelTable levels[] = {
-        {.number = 1,
-         .birdsToDefeat = 3,
-         .chickenStart = lowStart,
-         .clouds = {{kCloud1, {kCentre, kMiddle + 70}}},
-         .snow = kAbsent,
-         .fireworks = kAbsent,
-         .rain = kAbsent,
-         .flock = {{kNormal, {kCentre, kMiddle + 50}}},
-         .seedFlock = false,
-         .eagle = false,
-         .spawnCap = LevelTable::kNoCap,
-         .spawnOdds = {{kNormal, 10}},
-         .spawnPlaces = {{kCentre, kMiddle + 50}},
-         .seedSpawned = true,
-         .spawnCalls = 1,
-         .rebirthSpots = {lowStart},
-         .surprises = threeSurprises()},
+        levelOne,
         {.number = 2,
          .birdsToDefeat = 5,
          .chickenStart = lowStart,
@@ -241,23 +249,7 @@ const Rows& tables() {
          .surprises = threeSurprises()},
 #if COOPDASH_SCRATCH_LEVEL
         // The test build's scratch level: level 1 again under the next number.
-        {.number = 10,
-         .birdsToDefeat = 3,
-         .chickenStart = lowStart,
-         .clouds = {{kCloud1, {kCentre, kMiddle + 70}}},
-         .snow = kAbsent,
-         .fireworks = kAbsent,
-         .rain = kAbsent,
-         .flock = {{kNormal, {kCentre, kMiddle + 50}}},
-         .seedFlock = false,
-         .eagle = false,
-         .spawnCap = LevelTable::kNoCap,
-         .spawnOdds = {{kNormal, 10}},
-         .spawnPlaces = {{kCentre, kMiddle + 50}},
-         .seedSpawned = true,
-         .spawnCalls = 1,
-         .rebirthSpots = {lowStart},
-         .surprises = threeSurprises()},
+        renumbered(levelOne, 10),
 #endif
     };
     static_assert(std::size(levels) == kLevelCount,
