@@ -9,15 +9,6 @@
 
 namespace coopdash {
 
-engine::FrameAnimation* createFrameList(const FrameSequence& sequence) {
-    auto* frames = engine::FrameAnimation::create();
-    frames->setDelayPerFrame(sequence.delayPerFrame);
-    for (const char* picture : sequence.frames) {
-        frames->addFrame(picture);
-    }
-    return frames;
-}
-
 bool AnimatedActor::changeState(ActionState state) {
     if (state == state_) {
         return false;

@@ -1,35 +1,19 @@
 #pragma once
 
-// The base of every actor whose picture follows its motion state, and the frame tables it plays.
+// The base of every actor whose picture follows its motion state; plays FrameTable rows.
 
 #include "actors/ActorConventions.h"
+#include "actors/FrameTable.h"
 #include "platform/Sprite.h"
 #include "platform/actions/FrameAnimation.h"
 
 #include <array>
-#include <span>
 
 namespace engine {
 class Animate;
 }
 
 namespace coopdash {
-
-// Pictures shown one after the other, each for delayPerFrame seconds. Tables of them (static
-// arrays of picture names) serve the actors' states and the effects alike.
-struct FrameSequence {
-    float delayPerFrame;
-    std::span<const char* const> frames;
-};
-
-// A new frame list of the sequence, auto-released.
-engine::FrameAnimation* createFrameList(const FrameSequence& sequence);
-
-// The frames an actor shows in one state.
-struct StateAnimation {
-    ActionState state;
-    FrameSequence sequence;
-};
 
 // An actor whose picture follows its motion state: the chicken, the enemy birds and the eagle.
 // It holds NO_STATE until its first state request and runs at most one action, the animation

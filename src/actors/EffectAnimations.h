@@ -3,7 +3,7 @@
 // The animations of the effects that belong to no actor's state: the death bond where a bird was
 // beaten and the shield around the chicken, as frame tables like the actors' own.
 
-#include "actors/AnimatedActor.h"
+#include "actors/FrameTable.h"
 
 namespace coopdash {
 
