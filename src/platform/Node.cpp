@@ -100,6 +100,7 @@ void Node::addChild(Node* child, int z, int tag) {
         return;
     }
     child->retain();
+    child->cleanedUp_ = false;
     child->parent_ = this;
     child->zOrder_ = z;
     child->tag_ = tag;
@@ -291,6 +292,7 @@ void Node::onExit() {
 }
 
 void Node::cleanup() {
+    cleanedUp_ = true;
     Engine& engine = Engine::instance();
     engine.actions().removeAllFor(this);
     engine.timers().removeAllFor(this);
@@ -301,7 +303,16 @@ void Node::cleanup() {
 // --- timers and actions ---------------------------------------------------------------------
 
 void Node::scheduleTimer(TimerFunction fn, float interval, unsigned repeat, float delay) {
+    reportIfCleanedUp("schedule");
     Engine::instance().timers().schedule(this, fn, interval, repeat, delay);
+}
+void Node::reportIfCleanedUp(const char* call) const {
+    if (cleanedUp_) {
+        misuse::report(std::string(call) + ": " + className() +
+                           " was removed with clean-up; its timer runs only if it is added again",
+                       "Schedule on a node in the tree, or remove it with removeFromParent(false) "
+                       "to keep it for later.");
+    }
 }
 void Node::unscheduleTimer(TimerFunction fn) {
     Engine::instance().timers().unschedule(this, fn);
@@ -310,6 +321,7 @@ bool Node::isTimerScheduled(TimerFunction fn) const {
     return Engine::instance().timers().isScheduled(this, fn);
 }
 void Node::scheduleUpdate() {
+    reportIfCleanedUp("scheduleUpdate");
     Engine::instance().timers().scheduleUpdate(this);
 }
 void Node::unscheduleUpdate() {

@@ -96,6 +96,24 @@ TEST_F(NodeTest, AddingANodeThatHasAParentIsMisuse) {
     EXPECT_EQ(warningsContaining("already has a parent"), 1) << "once, however often";
 }
 
+// A node that clean-up took out of play runs no timer: asking for one is misuse, until the node
+// is added again.
+TEST_F(NodeTest, SchedulingOnANodeRemovedWithCleanUpIsMisuse) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe"); // the audio device runs a thread
+    engine::Scene* scene = runScene();
+    auto* node = Node::create();
+    node->retain();
+    scene->addChild(node);
+    node->removeFromParent(true);
+    EXPECT_DEATH(node->scheduleUpdate(), "engine misuse: scheduleUpdate: Node was removed with "
+                                         "clean-up.*removeFromParent\\(false\\)");
+    scene->addChild(node);
+    node->scheduleUpdate(); // in play again: no misuse
+    EXPECT_TRUE(node->isRunning());
+    node->removeFromParent(true);
+    node->release();
+}
+
 TEST_F(NodeTest, EnterAndExitReachTheWholeSubtree) {
     engine::Scene* scene = runScene();
     auto* parent = Node::create();
