@@ -2,7 +2,8 @@
 #   make play   install what is missing, build, start the game in a window
 #   make test   install what is missing, build the sanitizer test configuration, run every test
 # and for developers and CI:
-#   make release-check   build Release (tests included) with GCC and clang, warnings as errors
+#   make release-check   build Release (tests included) with GCC and clang, warnings as errors,
+#                        and check that both play the scenario files to the pinned hash
 #   make bench-startup   time the window's start-up against a bare SDL program
 #   make web             the browser build, a static site in build/web/site/
 #   make web-serve       serve that site (HOST=0.0.0.0 to reach it from a phone, PORT=8000)
@@ -40,9 +41,11 @@ release-check:
 	CC=gcc CXX=g++ cmake -S . -B $(RELEASE_CHECK_DIR)/gcc -DCMAKE_BUILD_TYPE=Release \
 		-DCOOPDASH_TESTS=ON -DCOOPDASH_WERROR=ON
 	cmake --build $(RELEASE_CHECK_DIR)/gcc -j $(JOBS) --target all bare_window
+	tools/determinism-hash.sh $(RELEASE_CHECK_DIR)/gcc/coopdash
 	CC=clang CXX=clang++ cmake -S . -B $(RELEASE_CHECK_DIR)/clang -DCMAKE_BUILD_TYPE=Release \
 		-DCOOPDASH_TESTS=ON -DCOOPDASH_WERROR=ON
 	cmake --build $(RELEASE_CHECK_DIR)/clang -j $(JOBS) --target all bare_window
+	tools/determinism-hash.sh $(RELEASE_CHECK_DIR)/clang/coopdash
 
 bench-startup: build
 	tools/install-deps.sh test

@@ -2,7 +2,6 @@
 
 #include "actors/Chicken.h"
 #include "app/GameApplication.h"
-#include "app/SettingsKeys.h"
 #include "level/LevelLayer.h"
 #include "platform/Application.h"
 #include "platform/Assets.h"
@@ -15,6 +14,7 @@
 #include "platform/View.h"
 #include "platform/backends/HeadlessBackend.h"
 #include "scenes/GameScene.h"
+#include "vocabulary/SettingsKeys.h"
 
 #include <SDL.h>
 

@@ -2,8 +2,8 @@
 
 #include "InputScript.h"
 #include "actors/Chicken.h"
-#include "app/VisibleArea.h"
 #include "level/LevelLayer.h"
+#include "vocabulary/VisibleArea.h"
 
 #include <algorithm>
 #include <cmath>

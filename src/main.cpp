@@ -1,3 +1,5 @@
+// The desktop entry point: the window, or a script on the headless backend.
+
 #define SDL_MAIN_HANDLED
 #include "app/CommandLine.h"
 #include "app/GameApplication.h"

@@ -1,5 +1,7 @@
 #pragma once
 
+// The words the actors and the level share: motion states, node tags, category bits.
+
 #include <cstdint>
 
 namespace coopdash {

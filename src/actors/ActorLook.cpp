@@ -1,3 +1,5 @@
+// Applying an actor's look: picture, scale and physics body from its recipe.
+
 #include "actors/ActorLook.h"
 
 #include "platform/Sprite.h"

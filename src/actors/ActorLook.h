@@ -1,5 +1,7 @@
 #pragma once
 
+// What an actor looks like to the eye and to the physics world (the engine's sprites, bodies).
+
 #include "platform/Geometry.h"
 
 #include <cstdint>

@@ -1,3 +1,5 @@
+// State animations of the actors, built once per state from their frame tables.
+
 #include "actors/AnimatedActor.h"
 
 #include "platform/actions/Animate.h"
@@ -32,11 +34,7 @@ engine::Animate* AnimatedActor::createAnimate(ActionState state) {
     // findAnimation only finds the three real states, so the index is in range.
     engine::RefPtr<engine::FrameAnimation>& frames = frameLists_[static_cast<std::size_t>(state)];
     if (!frames) {
-        frames.reset(engine::FrameAnimation::create());
-        frames->setDelayPerFrame(animation->delayPerFrame);
-        for (const char* picture : animation->frames) {
-            frames->addFrame(picture);
-        }
+        frames.reset(createFrameList(animation->sequence));
     }
     return engine::Animate::create(frames.get());
 }

@@ -1,25 +1,20 @@
 #pragma once
 
+// The base of every actor whose picture follows its motion state; plays FrameTable rows.
+
 #include "actors/ActorConventions.h"
+#include "actors/FrameTable.h"
 #include "platform/Sprite.h"
 #include "platform/actions/Action.h"
 #include "platform/actions/FrameAnimation.h"
 
 #include <array>
-#include <span>
 
 namespace engine {
 class Animate;
 }
 
 namespace coopdash {
-
-// The frames an actor shows in one state.
-struct StateAnimation {
-    ActionState state;
-    float delayPerFrame; // seconds each frame shows
-    std::span<const char* const> frames;
-};
 
 // An actor whose picture follows its motion state: the chicken, the enemy birds and the eagle.
 // It holds NO_STATE until its first state request and runs at most one action, the animation

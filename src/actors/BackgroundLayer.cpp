@@ -1,7 +1,9 @@
+// The sky behind every level.
+
 #include "actors/BackgroundLayer.h"
 
-#include "app/VisibleArea.h"
 #include "platform/Sprite.h"
+#include "vocabulary/VisibleArea.h"
 
 namespace coopdash {
 

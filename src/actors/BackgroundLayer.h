@@ -1,5 +1,7 @@
 #pragma once
 
+// The sky behind every level, centred on the visible area.
+
 #include "platform/Layer.h"
 
 namespace coopdash {

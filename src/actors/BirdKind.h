@@ -1,5 +1,7 @@
 #pragma once
 
+// The row of data that sets one kind of enemy bird apart.
+
 #include "platform/Geometry.h"
 
 #include <optional>

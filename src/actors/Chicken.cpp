@@ -1,6 +1,8 @@
+// The player's chicken: its look, animations and the one shared instance.
+
 #include "actors/Chicken.h"
 
-#include "actors/ActorLooks.h"
+#include "actors/ActorLookTable.h"
 
 namespace coopdash {
 
@@ -12,9 +14,9 @@ constexpr const char* kRunFrames[] = {"image/Chickenrun_1.png", "image/Chickenru
                                       "image/Chickenrun_3.png", "image/Chickenrun_4.png"};
 
 constexpr StateAnimation kAnimations[] = {
-    {STAY, 0.2f, kStayFrames},
-    {FLY, 0.2f, kFlyFrames},
-    {RUN, 0.2f, kRunFrames},
+    {STAY, {0.2f, kStayFrames}},
+    {FLY, {0.2f, kFlyFrames}},
+    {RUN, {0.2f, kRunFrames}},
 };
 
 } // namespace

@@ -1,5 +1,7 @@
 #pragma once
 
+// The player's chicken, shared by every level; relies on AnimatedActor.
+
 #include "actors/AnimatedActor.h"
 
 namespace coopdash {

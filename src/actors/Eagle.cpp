@@ -1,9 +1,11 @@
+// The eagle's patrol across the visible area.
+
 #include "actors/Eagle.h"
 
-#include "actors/ActorLooks.h"
+#include "actors/ActorLookTable.h"
 #include "actors/BirdAnimations.h"
-#include "app/VisibleArea.h"
 #include "platform/physics/PhysicsBody.h"
+#include "vocabulary/VisibleArea.h"
 
 #include <nlohmann/json.hpp>
 
@@ -24,9 +26,7 @@ bool Eagle::init() {
     if (!Sprite::init()) {
         return false;
     }
-    VisibleArea area = VisibleArea::current();
-    origin_ = area.origin();
-    visibleSize_ = {area.w, area.h};
+    area_ = VisibleArea::current();
     applyLook(*this, kBirdLook);
     setColor(kTint);
     birdFly();
@@ -42,15 +42,15 @@ void Eagle::birdFly() {
 // turning line itself it keeps its direction.
 void Eagle::update(float) {
     float x = getPositionX();
-    if (x < origin_.x + kTurnInset) {
+    if (x < area_.ox + kTurnInset) {
         speed_ = kPatrolSpeed;
         setFlippedX(false);
-    } else if (x > origin_.x + visibleSize_.width - kTurnInset) {
+    } else if (x > area_.ox + area_.w - kTurnInset) {
         speed_ = -kPatrolSpeed;
         setFlippedX(true);
     }
     getPhysicsBody()->setVelocity({static_cast<float>(speed_), 0});
-    setPositionY(origin_.y + visibleSize_.height / 2 + kHeightAboveCentre);
+    setPositionY(area_.cy + kHeightAboveCentre);
 }
 
 void Eagle::describeState(nlohmann::json& state) const {

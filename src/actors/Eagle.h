@@ -1,7 +1,10 @@
 #pragma once
 
+// The eagle: an enemy that patrols at one height across the visible area.
+
 #include "actors/AnimatedActor.h"
 #include "platform/Geometry.h"
+#include "vocabulary/VisibleArea.h"
 
 namespace coopdash {
 
@@ -24,8 +27,7 @@ public:
 
 private:
     int speed_;
-    engine::Vec2 origin_;
-    engine::Size visibleSize_;
+    VisibleArea area_{}; // as captured at creation
 };
 
 } // namespace coopdash

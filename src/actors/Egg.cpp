@@ -1,6 +1,8 @@
+// The egg a beaten bird may drop.
+
 #include "actors/Egg.h"
 
-#include "actors/ActorLooks.h"
+#include "actors/ActorLookTable.h"
 
 namespace coopdash {
 

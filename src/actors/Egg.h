@@ -1,5 +1,7 @@
 #pragma once
 
+// The egg a beaten bird may drop; picked up for a surprise.
+
 #include "platform/Sprite.h"
 
 namespace coopdash {

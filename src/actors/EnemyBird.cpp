@@ -1,6 +1,8 @@
+// The enemy birds' flight, speeds and animations.
+
 #include "actors/EnemyBird.h"
 
-#include "actors/ActorLooks.h"
+#include "actors/ActorLookTable.h"
 #include "actors/BirdAnimations.h"
 #include "platform/physics/PhysicsBody.h"
 

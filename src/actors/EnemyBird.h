@@ -1,5 +1,7 @@
 #pragma once
 
+// The enemy bird class the three kinds share, each set apart by a BirdKind row.
+
 #include "actors/AnimatedActor.h"
 #include "actors/BirdKind.h"
 

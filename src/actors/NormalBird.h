@@ -1,5 +1,7 @@
 #pragma once
 
+// The normal enemy bird: EnemyBird with its kind's row.
+
 #include "actors/EnemyBird.h"
 
 namespace coopdash {

@@ -1,3 +1,5 @@
+// Reading the game's command line into its options, with a message for each mistake.
+
 #include "app/CommandLine.h"
 
 #include <charconv>

@@ -1,5 +1,7 @@
 #pragma once
 
+// The game's command-line options; the top of the game, with the application.
+
 #include <optional>
 #include <string>
 #include <vector>

@@ -1,6 +1,9 @@
+// Start-up, background and foreground of the game; checks the level tables at launch.
+
 #include "app/GameApplication.h"
 
 #include "hud/SoundSwitch.h"
+#include "level/LevelTable.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/View.h"
@@ -8,6 +11,7 @@
 #include "scenes/WelcomeScene.h"
 
 #include <memory>
+#include <string>
 
 namespace coopdash {
 
@@ -36,6 +40,9 @@ bool GameApplication::launch() {
     engine.setDisplayStats(false);
     engine.setFrameInterval(1.0 / 60.0);
     SoundSwitch::applyStored();
+    for (const std::string& problem : levelTableProblems()) {
+        engine::Log::error(problem + "; that level cannot be played");
+    }
     engine.runWithScene(WelcomeScene::create());
     return true;
 }

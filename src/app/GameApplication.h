@@ -1,5 +1,7 @@
 #pragma once
 
+// The game's application object, which the engine's backends call.
+
 #include "platform/Application.h"
 
 namespace coopdash {

@@ -1,5 +1,7 @@
 #pragma once
 
+// The marks of a recorded session's script, shared by the recorder and the driver.
+
 #include <string_view>
 
 namespace coopdash {

@@ -1,3 +1,5 @@
+// The scenario driver's command table and its run of a script over the application.
+
 #include "driver/ScenarioDriver.h"
 
 #include "app/GameApplication.h"

@@ -1,5 +1,7 @@
 #pragma once
 
+// The scenario driver: scripts run the whole game headless; above the application.
+
 #include "driver/ScriptArguments.h"
 #include "driver/ScriptFolders.h"
 #include "platform/Geometry.h"

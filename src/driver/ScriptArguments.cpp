@@ -1,3 +1,5 @@
+// Reading and checking the arguments of script commands.
+
 #include "driver/ScriptArguments.h"
 
 #include "driver/ScriptWords.h"

@@ -1,5 +1,7 @@
 #pragma once
 
+// The arguments of script commands and the outcomes of running them.
+
 #include "platform/Geometry.h"
 #include "platform/input/InputEvents.h"
 

@@ -1,3 +1,5 @@
+// Where a script's named files may live, and the checks on their names.
+
 #include "driver/ScriptFolders.h"
 
 #include "driver/ScriptWords.h"

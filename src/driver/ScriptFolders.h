@@ -1,5 +1,7 @@
 #pragma once
 
+// The folders a script may read and write files in.
+
 #include "driver/ScriptArguments.h"
 
 #include <filesystem>

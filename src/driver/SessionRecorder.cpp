@@ -1,3 +1,5 @@
+// Recording a window session as a scenario script.
+
 #include "driver/SessionRecorder.h"
 
 #include "driver/RecordingFormat.h"

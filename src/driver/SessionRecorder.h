@@ -1,5 +1,7 @@
 #pragma once
 
+// The session recorder: a played window session written as a replayable script.
+
 #include "platform/Geometry.h"
 #include "platform/input/InputObserver.h"
 

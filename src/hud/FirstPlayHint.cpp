@@ -1,11 +1,13 @@
+// The first-play hint over level 1.
+
 #include "hud/FirstPlayHint.h"
 
-#include "app/SettingsKeys.h"
-#include "app/VisibleArea.h"
 #include "platform/Engine.h"
 #include "platform/SettingsStore.h"
 #include "platform/input/Listeners.h"
 #include "platform/widgets/BitmapLabel.h"
+#include "vocabulary/SettingsKeys.h"
+#include "vocabulary/VisibleArea.h"
 
 #include <array>
 

@@ -1,5 +1,7 @@
 #pragma once
 
+// The short lesson shown the first time level 1 is played.
+
 #include "platform/Layer.h"
 
 namespace coopdash {

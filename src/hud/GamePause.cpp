@@ -1,6 +1,8 @@
+// The pause scene's controls: continue, back (through the scene flow), sensitivity, sound.
+
 #include "hud/GamePause.h"
 
-#include "app/SettingsKeys.h"
+#include "hud/SceneFlow.h"
 #include "hud/SoundSwitch.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
@@ -12,7 +14,7 @@
 #include "platform/widgets/Slider.h"
 #include "platform/widgets/SpriteMenuItem.h"
 #include "platform/widgets/ToggleMenuItem.h"
-#include "scenes/LevelSelectScene.h"
+#include "vocabulary/SettingsKeys.h"
 
 #include <nlohmann/json.hpp>
 
@@ -29,10 +31,12 @@ constexpr engine::Color3 kSnapshotGrey{166, 166, 166};
 constexpr float kSoundToggleDrop = 110;
 } // namespace
 
-engine::Scene* GamePause::scene(engine::RenderTarget* snapshot) {
+engine::Scene* GamePause::scene(engine::RenderTarget* snapshot, SceneFlow* flow) {
     engine::Size size = Engine::instance().getVisibleSize();
     auto* scene = engine::Scene::create();
-    scene->addChild(GamePause::create(), 1);
+    GamePause* controls = GamePause::create();
+    controls->flow_ = flow;
+    scene->addChild(controls, 1);
     if (snapshot == nullptr) {
         engine::Log::warn("GamePause: no snapshot of the game; the pause scene shows none");
         return scene;
@@ -101,9 +105,11 @@ void GamePause::menuContinueCallback(engine::Ref*) {
 }
 
 void GamePause::menuBackCallback(engine::Ref*) {
-    Engine& engine = Engine::instance();
-    engine.popScene();
-    engine.replaceScene(LevelSelectScene::create(), 1.0f);
+    if (flow_ == nullptr) {
+        engine::Log::warn("GamePause: no scene flow set; back does nothing");
+        return;
+    }
+    flow_->backToLevelSelect();
 }
 
 } // namespace coopdash

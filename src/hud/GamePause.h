@@ -1,5 +1,7 @@
 #pragma once
 
+// The pause scene over a snapshot of the game; reaches the scenes only through SceneFlow.
+
 #include "platform/Layer.h"
 
 namespace engine {
@@ -10,13 +12,16 @@ class Slider;
 
 namespace coopdash {
 
+class SceneFlow;
+
 // The controls of the pause scene: continue, back to level selection, the tilt sensitivity
 // slider, which writes "response" on every change the player makes, and the sound toggle.
 class GamePause : public engine::Layer {
 public:
     // The pause scene: the snapshot, greyed, under a GamePause layer; ready to be pushed. A
-    // missing snapshot leaves the picture out (with a warning).
-    static engine::Scene* scene(engine::RenderTarget* snapshot);
+    // missing snapshot leaves the picture out (with a warning). Back goes through flow; without
+    // one it only warns.
+    static engine::Scene* scene(engine::RenderTarget* snapshot, SceneFlow* flow);
 
     static GamePause* create() { return engine::createObject<GamePause>(); }
     bool init() override;
@@ -29,6 +34,9 @@ public:
     void menuContinueCallback(engine::Ref* sender);
     // Drops the paused game and fades to a new level-select scene.
     void menuBackCallback(engine::Ref* sender);
+
+private:
+    SceneFlow* flow_ = nullptr;
 };
 
 } // namespace coopdash

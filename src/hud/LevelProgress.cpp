@@ -1,11 +1,14 @@
+// The progress rules over the stored settings: played level, unlocking, next level, wins.
+
 #include "hud/LevelProgress.h"
 
-#include "app/SettingsKeys.h"
 #include "level/LevelTable.h"
 #include "platform/SettingsStore.h"
+#include "vocabulary/SettingsKeys.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 
 namespace coopdash {
 
@@ -16,6 +19,26 @@ bool isLevel(int level) {
     return level >= 1 && level <= kLevelCount;
 }
 } // namespace
+
+int LevelProgress::playedLevel() const {
+    return store_.getInt(settings::kLevelSelect, settings::kLevelSelectDefaultForPanel);
+}
+
+bool LevelProgress::isUnlocked(int level) const {
+    return !store_.getBool(settings::levelLockKey(level), settings::levelLockDefault(level));
+}
+
+bool LevelProgress::unlockAfter(int level) {
+    if (level == std::numeric_limits<int>::max()) {
+        return false;
+    }
+    store_.setBool(settings::levelLockKey(level + 1), false);
+    return true;
+}
+
+std::optional<int> LevelProgress::nextLevel(int level) {
+    return level < kLevelCount ? std::optional<int>(level + 1) : std::nullopt;
+}
 
 bool LevelProgress::isWon(int level) const {
     return bestFrames(level).has_value();

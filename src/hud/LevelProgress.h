@@ -1,5 +1,7 @@
 #pragma once
 
+// The player's progress and the rules that move it on, read from and written to the settings.
+
 #include <optional>
 #include <string>
 
@@ -9,9 +11,10 @@ class SettingsStore;
 
 namespace coopdash {
 
-// The player's progress as the stored settings keep it: which levels are won and the quickest
-// win of each, in frames of play (1/60 s). A level is won once a best time is stored for it;
-// files from before best times were kept read as "never won".
+// The player's progress as the stored settings keep it and the rules that move it on: which
+// level is being played, which levels are unlocked, which comes next, which are won and the
+// quickest win of each, in frames of play (1/60 s). A level is won once a best time is stored
+// for it; files from before best times were kept read as "never won".
 class LevelProgress {
 public:
     // What a win comes to, for the victory panel.
@@ -23,12 +26,22 @@ public:
 
     explicit LevelProgress(engine::SettingsStore& store) : store_(store) {}
 
-    // Levels 1 to 9; any other number is never won.
+    // The stored "levelSelect" as the end-of-level panel reads it: 0 when none is stored.
+    int playedLevel() const;
+    // Level 1 is open on a fresh installation, the others once the one before was finished.
+    bool isUnlocked(int level) const;
+    // Unlocks the level after this one (whether or not the table has it, as a finished last
+    // level always has). False, with nothing stored, when no number follows.
+    bool unlockAfter(int level);
+    // The level after this one while there is one in the table.
+    static std::optional<int> nextLevel(int level);
+
+    // Levels 1 to kLevelCount; any other number is never won.
     bool isWon(int level) const;
     // The stored best, or none while the level was never won.
     std::optional<int> bestFrames(int level) const;
     // Stores frames (at least 1) as the level's best when it beats the stored one. A level
-    // outside 1 to 9 stores nothing.
+    // outside 1 to kLevelCount stores nothing.
     Win recordWin(int level, int frames);
 
     // Frames of play as minutes and whole seconds, "m:ss" ("0:24", "12:05"); the seconds are

@@ -1,11 +1,13 @@
+// The stored sound switch and its toggle.
+
 #include "hud/SoundSwitch.h"
 
-#include "app/SettingsKeys.h"
 #include "platform/AudioPlayer.h"
 #include "platform/Engine.h"
 #include "platform/SettingsStore.h"
 #include "platform/widgets/SpriteMenuItem.h"
 #include "platform/widgets/ToggleMenuItem.h"
+#include "vocabulary/SettingsKeys.h"
 
 namespace coopdash {
 

@@ -1,5 +1,7 @@
 #pragma once
 
+// Whether sound effects are heard, kept between runs, and the toggle that shows it.
+
 #include <functional>
 
 namespace engine {

@@ -1,13 +1,16 @@
 #pragma once
 
-#include "hud/StatusDelegate.h"
+// The heads-up display of a level; the level reports to it through StatusDelegate.
+
+#include "hud/EndPanels.h"
+#include "level/StatusDelegate.h"
 #include "platform/Layer.h"
 #include "platform/RefVector.h"
+#include "vocabulary/VisibleArea.h"
 
 #include <string>
 
 namespace engine {
-class Action;
 class Sprite;
 } // namespace engine
 
@@ -15,9 +18,9 @@ namespace coopdash {
 
 // The heads-up display of a level: the number of birds still to defeat at the top right (a
 // bird beside it says what it counts), up to three life icons at the top left and a pause
-// button. It carries out the level layer's reports and, when the level ends, shows the
-// end-of-level panel on top of everything; a victory panel shows the time the win took and the
-// level's best (LevelProgress keeps them). The pause button and any key (while the game scene
+// button. It carries out the level layer's reports and, when the level ends, has its
+// EndPanels show the end-of-level panel on top of everything; a win is recorded with
+// LevelProgress first. The pause button and any key (while the game scene
 // runs) push the pause scene over a snapshot of the whole game scene, this layer and its panels
 // included.
 //
@@ -28,6 +31,12 @@ public:
     static StatusLayer* create() { return engine::createObject<StatusLayer>(); }
     bool init() override;
     const char* className() const override { return "StatusLayer"; }
+
+    // Where restart, next level and back lead; until it is set, those buttons only warn.
+    void setSceneFlow(SceneFlow* flow) {
+        flow_ = flow;
+        panels_.setSceneFlow(flow);
+    }
 
     // Starts the play clock the first time the game scene's fade-in ends.
     void onEnterTransitionDidFinish() override;
@@ -48,40 +57,20 @@ public:
     // Captures the parent scene into a snapshot and pushes the pause scene built from it.
     void menuPauseCallback(engine::Ref* sender);
 
-    // The defeat panel: the game-over picture now, the final number 0.5 s later.
-    void fadeInGameOver();
-    // The final number slides into place over 0.8 s, then the buttons follow.
-    void jumpToScorePanel();
-    // Unlocks the level after the stored one and shows the restart and next-level buttons.
-    void fadeInRestartBtn();
-    // The same level again, in a new game scene.
-    void menuRestartCallback(engine::Ref* sender);
-    // The next level in a new game scene; nothing at all after level 9.
-    void menuNextLevelCallback(engine::Ref* sender);
-
     int getScore() const { return score; }
     // Frames of play so far, or up to the level's end.
     int getPlayFrames() const { return playFrames; }
     void describeState(nlohmann::json& state) const override;
 
 private:
-    using Step = void (StatusLayer::*)();
-    // The centre of the visible area as captured at creation.
-    engine::Vec2 centre() const;
-    // A panel picture at (cx, cy + rise); its fade-in only times the step to next.
-    engine::Sprite* showPanelPicture(const char* picture, float rise, Step next);
-    // Stops what node is doing, runs action on it and, once that has ended, calls next.
-    void runThen(engine::Node* node, engine::Action* action, Step next);
-    // A caption of the game's font under `above`, as its child, centred at y = dy below it.
-    static void addCaption(engine::Node* above, const std::string& text, float dy, float scale);
-
+    SceneFlow* flow_ = nullptr;
     engine::RefVector<engine::Sprite> lifeIcons; // left to right
     int score = 0; // the last number received; the final number of the defeat panel
     int playFrames = 0;
     int livesShown = 3; // as the icons start
     enum class Clock { NotStarted, Running, Stopped } clock = Clock::NotStarted;
-    engine::Vec2 visibleOrigin;
-    engine::Size visibleSize;
+    VisibleArea area_{}; // as captured at creation
+    EndPanels panels_;
 };
 
 } // namespace coopdash

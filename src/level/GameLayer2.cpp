@@ -1,3 +1,5 @@
+// Level 2's change of weather on an egg surprise.
+
 #include "level/GameLayer2.h"
 
 #include "actors/ActorConventions.h"

@@ -1,5 +1,7 @@
 #pragma once
 
+// Level 2 as a class of its own: the one level that changes its weather.
+
 #include "level/NumberedLevelLayer.h"
 
 namespace coopdash {

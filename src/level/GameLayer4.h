@@ -1,5 +1,7 @@
 #pragma once
 
+// Level 4 as a class of its own, run from its table row.
+
 #include "level/NumberedLevelLayer.h"
 
 namespace coopdash {

@@ -1,3 +1,5 @@
+// The level's cues to the player: pictures and text, no play.
+
 #include "level/LevelCues.h"
 
 #include "actors/ActorConventions.h"

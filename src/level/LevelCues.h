@@ -1,7 +1,9 @@
 #pragma once
 
-#include "app/VisibleArea.h"
+// The cues that tell the player what the level did or is about to do.
+
 #include "level/LevelTable.h"
+#include "vocabulary/VisibleArea.h"
 
 #include <optional>
 

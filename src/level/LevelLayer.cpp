@@ -1,14 +1,16 @@
+// The level core: steering, contacts, lives, spawns and the end, the same for every level.
+
 #include "level/LevelLayer.h"
 
 #include "actors/BlueBird.h"
 #include "actors/Chicken.h"
 #include "actors/Eagle.h"
+#include "actors/EffectAnimations.h"
 #include "actors/NormalBird.h"
 #include "actors/RedBird.h"
-#include "app/SettingsKeys.h"
-#include "hud/StatusDelegate.h"
 #include "level/LevelCues.h"
 #include "level/LevelScenery.h"
+#include "level/StatusDelegate.h"
 #include "level/SteeringRules.h"
 #include "platform/AudioPlayer.h"
 #include "platform/Clock.h"
@@ -20,6 +22,7 @@
 #include "platform/input/Listeners.h"
 #include "platform/physics/PhysicsBody.h"
 #include "platform/physics/PhysicsContact.h"
+#include "vocabulary/SettingsKeys.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -43,7 +46,6 @@ constexpr float kChickenAndBirdWrapMargin = 15;
 constexpr float kEggWrapMargin = 2;
 constexpr float kBeatHeight = 12; // how far above (or below) a bird decides a meeting
 constexpr float kDownY = -50;     // where a chicken that lost a life waits, below the screen
-constexpr float kDeathFrameSeconds = 0.2f;
 constexpr int kMaxEggs = 2;
 constexpr long kEggOdds = 5; // a beaten bird leaves an egg when a draw of 5 comes up 3
 constexpr long kEggDraw = 3;
@@ -396,13 +398,9 @@ void LevelLayer::deathBond(Vec2 point) {
     auto* sprite = engine::Sprite::create();
     sprite->setPosition(point);
     addChild(sprite, 0, TAG_DEATH_BOND);
-    auto* frames = engine::FrameAnimation::create();
-    frames->setDelayPerFrame(kDeathFrameSeconds);
-    for (const char* picture : {"image/3.png", "image/2.png", "image/1.png"}) {
-        frames->addFrame(picture);
-    }
-    sprite->runAction(engine::Sequence::create(
-        engine::Animate::create(frames), engine::CallFunction::create([this] { removeDBond(); })));
+    sprite->runAction(
+        engine::Sequence::create(engine::Animate::create(createFrameList(kDeathBondAnimation)),
+                                 engine::CallFunction::create([this] { removeDBond(); })));
 }
 
 void LevelLayer::removeDBond() {

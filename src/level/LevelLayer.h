@@ -1,11 +1,13 @@
 #pragma once
 
+// The level core every level runs from its table row; reports to the HUD through StatusDelegate.
+
 #include "actors/Egg.h"
 #include "actors/EnemyBird.h"
-#include "app/VisibleArea.h"
 #include "level/LevelTable.h"
 #include "platform/Layer.h"
 #include "platform/RefVector.h"
+#include "vocabulary/VisibleArea.h"
 
 #include <optional>
 

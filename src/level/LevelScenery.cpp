@@ -1,6 +1,9 @@
+// Building a level's fixed scenery: ground, ceiling, clouds, weather and the shield.
+
 #include "level/LevelScenery.h"
 
 #include "actors/ActorConventions.h"
+#include "actors/EffectAnimations.h"
 #include "platform/Sprite.h"
 #include "platform/actions/Animate.h"
 #include "platform/actions/BasicActions.h"
@@ -31,8 +34,8 @@ const WeatherEffect kWeatherEffects[] = {
     {&LevelTable::rain, &ParticleEffect::createRain, 100, 1.0f, false, TAG_RAIN},
 };
 
-constexpr float kShieldFrameSeconds = 0.2f;
 constexpr float kShieldScale = 0.7f;
+constexpr float kLeastBoxSide = 1;
 constexpr float kWorldWidth = 350; // wider than any screen, so nothing slips past an end
 constexpr float kGroundBelowMiddle = 240;
 constexpr float kGroundInset = 10; // the ground's box is this much lower than its picture
@@ -78,7 +81,9 @@ void addSoilBelowGround(engine::Node& layer, const VisibleArea& area) {
 
 void attachStaticBox(engine::Node& node, engine::Size box, float restitution, float friction) {
     auto* body = engine::PhysicsBody::create(1); // a static body's mass plays no part
-    body->addBox(box);
+    // A picture that failed to load has no size, and its inset box would be negative: such a
+    // box is the least the physics service takes, 1 point a side.
+    body->addBox({std::max(box.width, kLeastBoxSide), std::max(box.height, kLeastBoxSide)});
     body->setDynamic(false);
     body->getShape(0)->setRestitution(restitution);
     body->getShape(0)->setFriction(friction);
@@ -107,11 +112,8 @@ void addWeatherEffects(engine::Node& layer, const LevelTable& table, const Visib
 
 void addShield(engine::Node& layer, const VisibleArea& area) {
     auto* shield = engine::Sprite::create();
-    auto* frames = engine::FrameAnimation::create();
-    frames->setDelayPerFrame(kShieldFrameSeconds);
-    frames->addFrame("image/defend1.png");
-    frames->addFrame("image/defend2.png");
-    shield->runAction(engine::RepeatForever::create(engine::Animate::create(frames)));
+    shield->runAction(
+        engine::RepeatForever::create(engine::Animate::create(createFrameList(kShieldAnimation))));
     shield->setScale(kShieldScale);
     shield->setPosition(area.cx, area.cy);
     shield->setVisible(false);

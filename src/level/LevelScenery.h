@@ -1,7 +1,9 @@
 #pragma once
 
-#include "app/VisibleArea.h"
+// The fixed scenery of a level, built once at set-up.
+
 #include "level/LevelTable.h"
+#include "vocabulary/VisibleArea.h"
 
 namespace engine {
 class Node;

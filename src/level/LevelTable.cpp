@@ -1,6 +1,11 @@
+// The rows of every level and their start-up check.
+
 #include "level/LevelTable.h"
 
 #include <array>
+#include <iterator>
+#include <string>
+#include <utility>
 
 namespace coopdash {
 
@@ -57,30 +62,41 @@ const std::vector<Surprise>& threeSurprises() {
     return surprises;
 }
 
-const std::array<LevelTable, kLevelCount>& tables() {
+#if COOPDASH_SCRATCH_LEVEL
+LevelTable renumbered(LevelTable table, int number) {
+    table.number = number;
+    return table;
+}
+#endif
+
+// The rows of every level, level 1 first. A row added here needs kLevelCount raised and an
+// entry in the factory (LevelLayerFactory.cpp): the compiler checks all three agree.
+using Rows = LevelTable[kLevelCount];
+const Rows& tables() {
     // Measured from the middle like the ground (whose foot is 240 below it), not from the
     // bottom edge: on a screen taller than 480 points a start 80 above the bottom edge lies
     // inside the ground, and the chicken falls out of the world. On 480 points both agree.
     static const ScreenSpot lowStart{kRight - 50, kMiddle - 160};
     static const ScreenSpot highStart{kRight - 50, kMiddle - 140};
-    static const std::array<LevelTable, kLevelCount> levels{{
-        {.number = 1,
-         .birdsToDefeat = 3,
-         .chickenStart = lowStart,
-         .clouds = {{kCloud1, {kCentre, kMiddle + 70}}},
-         .snow = kAbsent,
-         .fireworks = kAbsent,
-         .rain = kAbsent,
-         .flock = {{kNormal, {kCentre, kMiddle + 50}}},
-         .seedFlock = false,
-         .eagle = false,
-         .spawnCap = LevelTable::kNoCap,
-         .spawnOdds = {{kNormal, 10}},
-         .spawnPlaces = {{kCentre, kMiddle + 50}},
-         .seedSpawned = true,
-         .spawnCalls = 1,
-         .rebirthSpots = {lowStart},
-         .surprises = threeSurprises()},
+    static const LevelTable levelOne{.number = 1,
+                                     .birdsToDefeat = 3,
+                                     .chickenStart = lowStart,
+                                     .clouds = {{kCloud1, {kCentre, kMiddle + 70}}},
+                                     .snow = kAbsent,
+                                     .fireworks = kAbsent,
+                                     .rain = kAbsent,
+                                     .flock = {{kNormal, {kCentre, kMiddle + 50}}},
+                                     .seedFlock = false,
+                                     .eagle = false,
+                                     .spawnCap = LevelTable::kNoCap,
+                                     .spawnOdds = {{kNormal, 10}},
+                                     .spawnPlaces = {{kCentre, kMiddle + 50}},
+                                     .seedSpawned = true,
+                                     .spawnCalls = 1,
+                                     .rebirthSpots = {lowStart},
+                                     .surprises = threeSurprises()};
+    static const LevelTable levels[] = {
+        levelOne,
         {.number = 2,
          .birdsToDefeat = 5,
          .chickenStart = lowStart,
@@ -231,7 +247,14 @@ const std::array<LevelTable, kLevelCount>& tables() {
          .spawnCalls = 4,
          .rebirthSpots = {{kCentre, kMiddle + 135}, {kCentre, kMiddle - 65}},
          .surprises = threeSurprises()},
-    }};
+#if COOPDASH_SCRATCH_LEVEL
+        // The test build's scratch level: level 1 again under the next number.
+        renumbered(levelOne, 10),
+#endif
+    };
+    static_assert(std::size(levels) == kLevelCount,
+                  "the level table's rows and kLevelCount (LevelTable.h) differ: a new level "
+                  "needs both, and a factory entry (docs/levels.md)");
     return levels;
 }
 
@@ -243,14 +266,72 @@ BirdClass spawnClassFor(const LevelTable& table, int k) {
             return odds.birdClass;
         }
     }
+    // Only a table that failed levelTableProblems gets here: its odds end below k or are empty.
     return table.spawnOdds.empty() ? BirdClass::Normal : table.spawnOdds.back().birdClass;
+}
+
+std::vector<std::string> levelTableProblems(const LevelTable& table, int row) {
+    std::vector<std::string> problems;
+    auto problem = [&](const char* field, const std::string& what) {
+        problems.push_back("level table row " + std::to_string(row) + " (level " +
+                           std::to_string(table.number) + "), " + field + ": " + what);
+    };
+    if (table.number != row + 1) {
+        problem("number", "is " + std::to_string(table.number) + ", not the row's " +
+                              std::to_string(row + 1));
+    }
+    if (table.birdsToDefeat < 1) {
+        problem("birdsToDefeat", "must be at least 1");
+    }
+    int below = 0;
+    for (const SpawnOdds& odds : table.spawnOdds) {
+        if (odds.upTo <= below || odds.upTo > kSpawnDraws) {
+            problem("spawnOdds", "upTo " + std::to_string(odds.upTo) +
+                                     " does not ascend within 1 to " + std::to_string(kSpawnDraws));
+            break;
+        }
+        below = odds.upTo;
+    }
+    if (!table.spawnOdds.empty() && table.spawnOdds.back().upTo != kSpawnDraws) {
+        problem("spawnOdds", "the last upTo must be " + std::to_string(kSpawnDraws));
+    }
+    for (const auto& [field, empty] : {std::pair{"spawnOdds", table.spawnOdds.empty()},
+                                       std::pair{"spawnPlaces", table.spawnPlaces.empty()},
+                                       std::pair{"rebirthSpots", table.rebirthSpots.empty()},
+                                       std::pair{"surprises", table.surprises.empty()}}) {
+        if (empty) {
+            problem(field, "is empty");
+        }
+    }
+    return problems;
+}
+
+namespace {
+// Per row: whether it has no problems. Filled with the list below.
+std::array<bool, kLevelCount> soundRows{};
+} // namespace
+
+const std::vector<std::string>& levelTableProblems() {
+    static const std::vector<std::string> problems = [] {
+        std::vector<std::string> all;
+        for (int row = 0; row < kLevelCount; ++row) {
+            std::vector<std::string> found =
+                levelTableProblems(tables()[static_cast<std::size_t>(row)], row);
+            soundRows[static_cast<std::size_t>(row)] = found.empty();
+            all.insert(all.end(), found.begin(), found.end());
+        }
+        return all;
+    }();
+    return problems;
 }
 
 const LevelTable* findLevelTable(int number) {
     if (number < 1 || number > kLevelCount) {
         return nullptr;
     }
-    return &tables()[static_cast<std::size_t>(number - 1)];
+    levelTableProblems();
+    const auto row = static_cast<std::size_t>(number - 1);
+    return soundRows[row] ? &tables()[row] : nullptr;
 }
 
 } // namespace coopdash

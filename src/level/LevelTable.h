@@ -1,8 +1,11 @@
 #pragma once
 
+// Everything in which one level differs from another, the level count, and the table's check.
+
 #include "level/ScreenSpot.h"
 
 #include <limits>
+#include <string>
 #include <vector>
 
 namespace coopdash {
@@ -59,12 +62,34 @@ struct LevelTable {
     std::vector<Surprise> surprises; // in the order of the draw's values
 };
 
-inline constexpr int kLevelCount = 9;
+// A test build may add one scratch level after the last (CMake's COOPDASH_SCRATCH_LEVEL, see
+// docs/levels.md); the game's own build never does.
+#ifndef COOPDASH_SCRATCH_LEVEL
+#define COOPDASH_SCRATCH_LEVEL 0
+#endif
 
-// The class the spawn odds give for a draw k of 1 to 10.
+// The number of levels, the one place it is written. The rows of the table (LevelTable.cpp)
+// and the entries of the factory (LevelLayerFactory.cpp) are checked against it when they
+// compile; level selection, the progress rules and the tests read it.
+inline constexpr int kLevelCount = 9 + COOPDASH_SCRATCH_LEVEL;
+
+// The highest draw of the spawn odds: the last row's upTo.
+inline constexpr int kSpawnDraws = 10;
+
+// The class the spawn odds give for a draw k of 1 to kSpawnDraws.
 BirdClass spawnClassFor(const LevelTable& table, int k);
 
-// The table of level number (1 to kLevelCount); null for any other number.
+// What is wrong with the table of this row (0 for level 1), one message per fault naming the
+// row and the field: a number that is not row + 1, no birds to defeat, spawn odds that do not
+// ascend to kSpawnDraws, an empty list of spawn odds, spawn places, rebirth spots or surprises.
+std::vector<std::string> levelTableProblems(const LevelTable& table, int row);
+
+// The problems of every row, found once, at the first call (the application's launch asks,
+// and logs them).
+const std::vector<std::string>& levelTableProblems();
+
+// The table of level number (1 to kLevelCount); null for any other number and for a row with
+// problems.
 const LevelTable* findLevelTable(int number);
 
 } // namespace coopdash

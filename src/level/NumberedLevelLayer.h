@@ -1,5 +1,7 @@
 #pragma once
 
+// The base of the numbered level classes: a factory and the table row of the number.
+
 #include "level/LevelLayer.h"
 
 namespace coopdash {

@@ -1,7 +1,9 @@
 #pragma once
 
-#include "app/VisibleArea.h"
+// Places on the screen measured from an edge or the centre of the visible area.
+
 #include "platform/Geometry.h"
+#include "vocabulary/VisibleArea.h"
 
 namespace coopdash {
 

@@ -1,6 +1,8 @@
+// The rules that turn touches and tilts into the chicken's speeds.
+
 #include "level/SteeringRules.h"
 
-#include "app/SettingsKeys.h"
+#include "vocabulary/SettingsKeys.h"
 
 #include <algorithm>
 #include <cmath>

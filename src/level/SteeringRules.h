@@ -1,5 +1,7 @@
 #pragma once
 
+// The rules by which the level steers the chicken, apart from the engine.
+
 #include "actors/ActorConventions.h"
 #include "platform/Geometry.h"
 

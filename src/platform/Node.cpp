@@ -2,6 +2,7 @@
 
 #include "platform/Engine.h"
 #include "platform/Log.h"
+#include "platform/Misuse.h"
 #include "platform/Renderer.h"
 #include "platform/Scene.h"
 #include "platform/actions/Action.h"
@@ -97,11 +98,13 @@ void Node::insertChildInOrder(Node* child) {
 
 void Node::addChild(Node* child, int z, int tag) {
     if (child == nullptr || child->parent_ != nullptr) {
-        Log::error(child == nullptr ? "addChild: no child given"
-                                    : "addChild: the node already has a parent");
+        misuse::report(child == nullptr ? "addChild: no child given; nothing added"
+                                        : "addChild: the node already has a parent; not added",
+                       "Add a node once; to move it, retain it, removeFromParent, then add it.");
         return;
     }
     child->retain();
+    child->cleanedUp_ = false;
     child->parent_ = this;
     child->zOrder_ = z;
     child->tag_ = tag;
@@ -205,7 +208,8 @@ void Node::setPhysicsBody(PhysicsBody* body) {
         return;
     }
     if (body != nullptr && body->getNode() != nullptr) {
-        Log::warn("setPhysicsBody: the body belongs to another node; not attached");
+        misuse::report("setPhysicsBody: the body belongs to another node; not attached",
+                       "Give each node a body of its own (PhysicsBody::create).");
         return;
     }
     if (body != nullptr) {
@@ -296,6 +300,7 @@ void Node::onExit() {
 }
 
 void Node::cleanup() {
+    cleanedUp_ = true;
     Engine& engine = Engine::instance();
     engine.actions().removeAllFor(this);
     engine.timers().removeAllFor(this);
@@ -306,7 +311,16 @@ void Node::cleanup() {
 // --- timers and actions ---------------------------------------------------------------------
 
 void Node::scheduleTimer(TimerFunction fn, float interval, unsigned repeat, float delay) {
+    reportIfCleanedUp("schedule");
     Engine::instance().timers().schedule(this, fn, interval, repeat, delay);
+}
+void Node::reportIfCleanedUp(const char* call) const {
+    if (cleanedUp_) {
+        misuse::report(std::string(call) + ": " + className() +
+                           " was removed with clean-up; its timer runs only if it is added again",
+                       "Schedule on a node in the tree, or remove it with removeFromParent(false) "
+                       "to keep it for later.");
+    }
 }
 void Node::unscheduleTimer(TimerFunction fn) {
     Engine::instance().timers().unschedule(this, fn);
@@ -315,6 +329,7 @@ bool Node::isTimerScheduled(TimerFunction fn) const {
     return Engine::instance().timers().isScheduled(this, fn);
 }
 void Node::scheduleUpdate() {
+    reportIfCleanedUp("scheduleUpdate");
     Engine::instance().timers().scheduleUpdate(this);
 }
 void Node::unscheduleUpdate() {

@@ -199,6 +199,8 @@ protected:
 private:
     void scheduleTimer(TimerFunction fn, float interval, unsigned repeat, float delay);
     void unscheduleTimer(TimerFunction fn);
+    // Misuse: a timer asked of a node that clean-up has taken out of play.
+    void reportIfCleanedUp(const char* call) const;
     bool isTimerScheduled(TimerFunction fn) const;
     void insertChildInOrder(Node* child);
     void detachChild(Node* child, bool cleanup);
@@ -222,6 +224,7 @@ private:
     int tag_ = kNoTag;
     int zOrder_ = 0;
     bool running_ = false;
+    bool cleanedUp_ = false; // removed with clean-up and not added to a parent since
     Node* parent_ = nullptr;
     std::vector<Node*> children_; // in drawing order; each holds a reference
     PhysicsBody* body_ = nullptr;

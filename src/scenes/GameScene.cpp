@@ -1,16 +1,19 @@
+// The game scene's set-up: background, level, heads-up display and hint.
+
 #include "scenes/GameScene.h"
 
 #include "actors/BackgroundLayer.h"
-#include "app/SettingsKeys.h"
 #include "hud/FirstPlayHint.h"
 #include "hud/StatusLayer.h"
 #include "level/LevelLayer.h"
-#include "level/LevelLayers.h"
+#include "level/LevelLayerFactory.h"
 #include "level/LevelTable.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/SettingsStore.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "scenes/GameFlow.h"
+#include "vocabulary/SettingsKeys.h"
 
 #include <string>
 
@@ -28,6 +31,9 @@ bool GameScene::init() {
     // Created before the level so that the level reports its starting number to it, but added
     // last, on top of everything.
     StatusLayer* status = StatusLayer::create();
+    if (status != nullptr) {
+        status->setSceneFlow(&GameFlow::shared());
+    }
 
     int level = engine::Engine::instance().settings().getInt(settings::kLevelSelect,
                                                              settings::kLevelSelectDefaultForGame);

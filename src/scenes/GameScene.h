@@ -1,5 +1,7 @@
 #pragma once
 
+// The scene that hosts one level and its heads-up display.
+
 #include "platform/Scene.h"
 
 namespace coopdash {

@@ -1,7 +1,7 @@
+// Level selection's grid, laid out for the table's count of levels.
+
 #include "scenes/LevelSelectScene.h"
 
-#include "app/SettingsKeys.h"
-#include "app/VisibleArea.h"
 #include "hud/LevelProgress.h"
 #include "level/LevelTable.h"
 #include "platform/Engine.h"
@@ -11,10 +11,10 @@
 #include "platform/widgets/BitmapLabel.h"
 #include "platform/widgets/Menu.h"
 #include "platform/widgets/SpriteMenuItem.h"
-#include "scenes/GameScene.h"
+#include "scenes/GameFlow.h"
 #include "scenes/WelcomeScene.h"
+#include "vocabulary/VisibleArea.h"
 
-#include <array>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -24,23 +24,23 @@ using engine::Engine;
 using engine::Sprite;
 
 namespace {
-struct Cell {
-    float dx;
-    float dy;
-    void (LevelSelectScene::*handler)(engine::Ref*);
-};
-// Columns 80 points apart, rows 100 points apart, around the centre.
-const std::array<Cell, 9> kCells{{
-    {-80, 120, &LevelSelectScene::menuLevel1Callback},
-    {0, 120, &LevelSelectScene::menuLevel2Callback},
-    {80, 120, &LevelSelectScene::menuLevel3Callback},
-    {-80, 20, &LevelSelectScene::menuLevel4Callback},
-    {0, 20, &LevelSelectScene::menuLevel5Callback},
-    {80, 20, &LevelSelectScene::menuLevel6Callback},
-    {-80, -80, &LevelSelectScene::menuLevel7Callback},
-    {0, -80, &LevelSelectScene::menuLevel8Callback},
-    {80, -80, &LevelSelectScene::menuLevel9Callback},
-}};
+// Three columns 80 points apart, rows 100 points apart, the first row 120 above the centre.
+constexpr int kColumns = 3;
+constexpr float kColumnStep = 80;
+constexpr float kRowStep = 100;
+constexpr float kFirstRowRise = 120;
+// A fourth row still fits a 480-point area (its numbers 20 points above the bottom edge); a
+// fifth does not.
+constexpr int kMaxRows = 4;
+static_assert(kLevelCount <= kColumns * kMaxRows,
+              "level selection lays out four rows of three: give it a second page first");
+
+// The offset of level's button from the centre of the visible area.
+engine::Vec2 cellOffset(int level) {
+    const int index = level - 1;
+    return {kColumnStep * static_cast<float>(index % kColumns - 1),
+            kFirstRowRise - kRowStep * static_cast<float>(index / kColumns)};
+}
 
 // The level's number sits under its button, in the game's font.
 constexpr float kNumberDrop = 40;
@@ -82,24 +82,22 @@ bool LevelSelectScene::init() {
 
     auto* menu = engine::Menu::create();
     LevelProgress progress(engine.settings());
-    for (int level = 1; level <= 9; ++level) {
-        const Cell& cell = kCells[static_cast<std::size_t>(level - 1)];
-        bool locked = engine.settings().getBool(settings::levelLockKey(level),
-                                                settings::levelLockDefault(level));
+    for (int level = 1; level <= kLevelCount; ++level) {
+        const engine::Vec2 place{cx + cellOffset(level).x, cy + cellOffset(level).y};
+        bool locked = !progress.isUnlocked(level);
         if (locked) {
             auto* padlock = Sprite::create("image/lock.png");
-            padlock->setPosition(cx + cell.dx, cy + cell.dy);
+            padlock->setPosition(place);
             addNumber(padlock, level, true);
             addChild(padlock);
             continue;
         }
         auto* pressed = Sprite::create("image/key.png");
         pressed->setScale(1.1f);
-        auto handler = cell.handler;
-        auto* key = engine::SpriteMenuItem::create(
-            Sprite::create("image/key.png"), pressed,
-            [this, handler](engine::Ref* sender) { (this->*handler)(sender); });
-        key->setPosition(cx + cell.dx, cy + cell.dy);
+        auto* key =
+            engine::SpriteMenuItem::create(Sprite::create("image/key.png"), pressed,
+                                           [this, level](engine::Ref*) { startLevel(level); });
+        key->setPosition(place);
         addNumber(key, level, false);
         if (progress.isWon(level)) {
             addWonMark(key);
@@ -129,9 +127,7 @@ void LevelSelectScene::describeState(nlohmann::json& state) const {
 }
 
 void LevelSelectScene::startLevel(int level) {
-    Engine& engine = Engine::instance();
-    engine.settings().setInt(settings::kLevelSelect, level);
-    engine.replaceScene(GameScene::create(), 1.0f);
+    GameFlow::shared().startLevel(level);
 }
 
 } // namespace coopdash

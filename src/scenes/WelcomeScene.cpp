@@ -1,6 +1,8 @@
+// The title screen's layout and buttons.
+
 #include "scenes/WelcomeScene.h"
 
-#include "app/VisibleArea.h"
+#include "hud/SinkingButton.h"
 #include "hud/SoundSwitch.h"
 #include "platform/Engine.h"
 #include "platform/Sprite.h"
@@ -9,6 +11,7 @@
 #include "platform/widgets/SpriteMenuItem.h"
 #include "platform/widgets/ToggleMenuItem.h"
 #include "scenes/LevelSelectScene.h"
+#include "vocabulary/VisibleArea.h"
 
 #include <nlohmann/json.hpp>
 
@@ -35,11 +38,9 @@ bool WelcomeScene::init() {
     title->setPosition(cx, cy + 150);
     addChild(title);
 
-    auto* pressedButton = Sprite::create("image/button.png");
-    pressedButton->setPositionY(-5); // the pressed button sits 5 points lower
-    auto* start =
-        engine::SpriteMenuItem::create(Sprite::create("image/button.png"), pressedButton,
-                                       [this](engine::Ref* sender) { menuStartCallback(sender); });
+    // The start button sinks 5 points while pressed.
+    auto* start = createSinkingButton("image/button.png", 5,
+                                      [this](engine::Ref* sender) { menuStartCallback(sender); });
     start->setPosition(cx, cy + 50);
 
     auto* toggle = SoundSwitch::createToggle([this] { menuMusicCallback(nullptr); });

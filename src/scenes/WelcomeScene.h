@@ -1,5 +1,7 @@
 #pragma once
 
+// The title screen: start and the sound toggle.
+
 #include "platform/Scene.h"
 
 namespace engine {

@@ -1,15 +1,18 @@
 #include "scenes/LevelSelectScene.h"
 
-#include "app/SettingsKeys.h"
+#include "level/LevelTable.h"
 #include "platform/Sprite.h"
 #include "platform/widgets/BitmapLabel.h"
 #include "platform/widgets/SpriteMenuItem.h"
 #include "support/GameFixture.h"
+#include "vocabulary/SettingsKeys.h"
 
 #include <nlohmann/json.hpp>
 #include <vector>
 
 namespace {
+
+constexpr auto kCount = static_cast<std::size_t>(coopdash::kLevelCount);
 
 class LevelSelectSceneTest : public GameTest {
 protected:
@@ -21,7 +24,7 @@ protected:
     }
     // The cells as "key" or "lock" by level, read from the scene's children.
     std::vector<std::string> cells() {
-        std::vector<std::string> kinds(9, "?");
+        std::vector<std::string> kinds(kCount, "?");
         auto classify = [&](engine::Node* node, const char* kind) {
             engine::Vec2 p = node->getPosition();
             int column = static_cast<int>((p.x - 56) / 80);
@@ -69,8 +72,8 @@ TEST_F(LevelSelectSceneTest, CellsShowTheirNumbersAndTheWonLevelsAStar) {
     settings().setInt("level3BestFrames", 0);
     settings().setInt("level5BestFrames", 900); // won, then locked again by an edit
     open();
-    std::vector<std::string> numbers(9);
-    std::vector<bool> starred(9, false);
+    std::vector<std::string> numbers(kCount);
+    std::vector<bool> starred(kCount, false);
     for (int i = 0; auto* label = findAs<engine::BitmapLabel>("BitmapLabel", i); ++i) {
         engine::Node* cell = label->getParent();
         engine::Vec2 p = cell->getPosition();
@@ -84,9 +87,14 @@ TEST_F(LevelSelectSceneTest, CellsShowTheirNumbersAndTheWonLevelsAStar) {
         }
         EXPECT_LT(label->getPositionY(), 0) << "under the cell " << label->getString();
     }
-    EXPECT_EQ(numbers, (std::vector<std::string>{"1", "2", "3", "4", "5", "6", "7", "8", "9"}));
-    EXPECT_EQ(starred,
-              (std::vector<bool>{true, false, false, false, false, false, false, false, false}));
+    std::vector<std::string> expected;
+    for (int level = 1; level <= coopdash::kLevelCount; ++level) {
+        expected.push_back(std::to_string(level));
+    }
+    EXPECT_EQ(numbers, expected);
+    std::vector<bool> won(kCount, false);
+    won[0] = true;
+    EXPECT_EQ(starred, won);
     EXPECT_EQ(eng().getRunningScene()->describe()["state"]["won"], (nlohmann::json{1, 5}));
 }
 
@@ -115,7 +123,7 @@ TEST_F(LevelSelectSceneTest, LevelLockKeysFollowTheirFormat) {
     EXPECT_EQ(coopdash::settings::levelLockKey(4), "isLevel4Lock");
     EXPECT_EQ(coopdash::settings::levelLockKey(10), "isLevel10Lock");
     EXPECT_FALSE(coopdash::settings::levelLockDefault(1));
-    EXPECT_TRUE(coopdash::settings::levelLockDefault(9));
+    EXPECT_TRUE(coopdash::settings::levelLockDefault(coopdash::kLevelCount));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "platform/Node.h"
 
 #include "platform/Layer.h"
+#include "platform/Misuse.h"
 #include "platform/RefVector.h"
 #include "platform/Sprite.h"
 #include "support/EngineFixture.h"
@@ -72,6 +73,45 @@ TEST_F(NodeTest, ParentsAndListsKeepNodesAliveAndLetThemGo) {
         EXPECT_EQ(list.indexOf(node), 0);
     }
     EXPECT_TRUE(gone);
+}
+
+// Strict (the test build) stops with the way out; a user build warns once and adds nothing.
+TEST_F(NodeTest, AddingANodeThatHasAParentIsMisuse) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe"); // the audio device runs a thread
+    engine::Scene* scene = runScene();
+    auto* child = Node::create();
+    scene->addChild(child);
+    EXPECT_DEATH(Node::create()->addChild(child),
+                 "engine misuse: addChild: the node already has a parent; not added\\. Add a "
+                 "node once; to move it, retain it, removeFromParent, then add it\\.");
+
+    engine::misuse::setStrict(false);
+    auto* other = Node::create();
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        other->addChild(child);
+    }
+    engine::misuse::setStrict(true);
+    EXPECT_EQ(child->getParent(), scene);
+    EXPECT_TRUE(other->getChildren().empty());
+    EXPECT_EQ(warningsContaining("already has a parent"), 1) << "once, however often";
+}
+
+// A node that clean-up took out of play runs no timer: asking for one is misuse, until the node
+// is added again.
+TEST_F(NodeTest, SchedulingOnANodeRemovedWithCleanUpIsMisuse) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe"); // the audio device runs a thread
+    engine::Scene* scene = runScene();
+    auto* node = Node::create();
+    node->retain();
+    scene->addChild(node);
+    node->removeFromParent(true);
+    EXPECT_DEATH(node->scheduleUpdate(), "engine misuse: scheduleUpdate: Node was removed with "
+                                         "clean-up.*removeFromParent\\(false\\)");
+    scene->addChild(node);
+    node->scheduleUpdate(); // in play again: no misuse
+    EXPECT_TRUE(node->isRunning());
+    node->removeFromParent(true);
+    node->release();
 }
 
 TEST_F(NodeTest, EnterAndExitReachTheWholeSubtree) {

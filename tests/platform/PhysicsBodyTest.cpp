@@ -1,6 +1,7 @@
 #include "platform/physics/PhysicsBody.h"
 
 #include "platform/Layer.h"
+#include "platform/Misuse.h"
 #include "platform/Node.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "support/EngineFixture.h"
@@ -105,7 +106,14 @@ TEST_F(PhysicsBodyTest, StaticBodyStaysWhereItsNodeIsPut) {
     EXPECT_NEAR(box->getPositionY(), 120, 0.1);
 }
 
+// What a user build does: a strict build would stop at the first case (the next test).
 TEST_F(PhysicsBodyTest, BadValuesAreLoggedAndReplaced) {
+    const bool strict = engine::misuse::isStrict();
+    engine::misuse::setStrict(false);
+    struct Restore {
+        bool strict;
+        ~Restore() { engine::misuse::setStrict(strict); }
+    } restore{strict};
     auto* scene = Scene::createWithPhysics();
     runScene(scene);
     engine::PhysicsWorld* world = scene->getPhysicsWorld();
@@ -199,6 +207,16 @@ TEST_F(PhysicsBodyTest, BadValuesAreLoggedAndReplaced) {
     EXPECT_EQ(fixed->getMass(), 1);
     EXPECT_EQ(fixed->getShape(0)->getRestitution(), 0);
     EXPECT_EQ(fixed->getShape(0)->getFriction(), 0.25f);
+}
+
+TEST_F(PhysicsBodyTest, AStrictBuildStopsAtABadValueSayingHowToFixIt) {
+    ASSERT_TRUE(engine::misuse::isStrict()) << "the test build is strict";
+    GTEST_FLAG_SET(death_test_style, "threadsafe"); // the audio device runs a thread
+    EXPECT_DEATH(PhysicsBody::create(kNaN),
+                 "engine misuse: PhysicsBody::create: mass: nan is not finite and > 0.*"
+                 "Pass a finite value above 0");
+    EXPECT_DEATH(PhysicsBody::create(1)->setVelocity({0, kInf}),
+                 "engine misuse: PhysicsBody::setVelocity.*Check the arithmetic");
 }
 
 TEST_F(PhysicsBodyTest, DescribesItselfForTheInspector) {

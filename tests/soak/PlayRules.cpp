@@ -1,8 +1,8 @@
 #include "soak/PlayRules.h"
 
-#include "app/SettingsKeys.h"
 #include "level/LevelLayer.h"
 #include "level/LevelTable.h"
+#include "vocabulary/SettingsKeys.h"
 
 #include <algorithm>
 #include <array>

@@ -1,12 +1,12 @@
 #include "soak/SoakBot.h"
 
-#include "app/SettingsKeys.h"
 #include "driver/ScenarioDriver.h"
 #include "level/LevelLayer.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/SettingsStore.h"
 #include "soak/PlayObserver.h"
+#include "vocabulary/SettingsKeys.h"
 
 #include <algorithm>
 #include <charconv>

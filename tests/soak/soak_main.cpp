@@ -5,6 +5,7 @@
 //
 // Without --level it plays all nine. Exit status 0 when every rule held, 1 when one broke (the
 // failing script is left in the folder), 2 for a wrong command line.
+#include "level/LevelTable.h"
 #include "platform/Assets.h"
 #include "platform/SanitizerDefaults.h"
 #include "soak/SoakBot.h"
@@ -51,7 +52,7 @@ bool parse(int argc, char** argv, Options& options) {
             return false;
         }
         ++i;
-        if (argument == "--level" && value >= 1 && value <= 9) {
+        if (argument == "--level" && value >= 1 && value <= coopdash::kLevelCount) {
             options.levels.push_back(static_cast<int>(value));
         } else if (argument == "--seconds" && value > 0) {
             options.seconds = value;
@@ -63,7 +64,7 @@ bool parse(int argc, char** argv, Options& options) {
         }
     }
     if (options.levels.empty()) {
-        for (int level = 1; level <= 9; ++level) {
+        for (int level = 1; level <= coopdash::kLevelCount; ++level) {
             options.levels.push_back(level);
         }
     }

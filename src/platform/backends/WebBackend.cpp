@@ -11,6 +11,7 @@
 #include "platform/View.h"
 #include "platform/backends/DesktopControls.h"
 #include "platform/backends/Letterbox.h"
+#include "platform/backends/SdlTeardown.h"
 #include "platform/backends/WebStorage.h"
 #include "platform/backends/WebVibration.h"
 
@@ -310,16 +311,8 @@ WebBackend::~WebBackend() {
     current_ = nullptr;
     emscripten_set_devicemotion_callback(nullptr, EM_FALSE, nullptr);
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, nullptr);
-    Engine::instance().reset();
-    controls_.reset();
-    renderer_.reset();
-    if (sdlRenderer_ != nullptr) {
-        SDL_DestroyRenderer(sdlRenderer_);
-    }
-    if (window_ != nullptr) {
-        SDL_DestroyWindow(window_);
-    }
-    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER);
+    tearDownSdlBackend(renderer_, controls_, sdlRenderer_, window_,
+                       SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER);
 }
 
 void WebBackend::start(std::function<void()> ready) {

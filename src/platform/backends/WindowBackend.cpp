@@ -13,6 +13,7 @@
 #include "platform/backends/DesktopControls.h"
 #include "platform/backends/FrameTimeLog.h"
 #include "platform/backends/Letterbox.h"
+#include "platform/backends/SdlTeardown.h"
 #include "platform/backends/WindowSystemSize.h"
 
 #include <SDL.h>
@@ -135,16 +136,9 @@ WindowBackend::~WindowBackend() {
     if (window_ != nullptr) {
         SDL_HideWindow(window_);
     }
-    Engine::instance().reset();
-    renderer_.reset();
-    controls_.reset();
-    if (sdlRenderer_ != nullptr) {
-        SDL_DestroyRenderer(sdlRenderer_);
-    }
-    if (window_ != nullptr) {
-        SDL_DestroyWindow(window_);
-    }
-    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER | SDL_INIT_SENSOR);
+    tearDownSdlBackend(renderer_, controls_, sdlRenderer_, window_,
+                       SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER |
+                           SDL_INIT_SENSOR);
 }
 
 void WindowBackend::openAudio() {

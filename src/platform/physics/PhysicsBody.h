@@ -81,19 +81,24 @@ public:
     // The body as the inspector prints it.
     nlohmann::json describe() const;
 
-    // --- engine-internal --------------------------------------------------------------------
+    // The Chipmunk body, for the engine's physics classes and the benchmarks' bare-library
+    // floors; game code has no use for it.
+    cpBody* chipmunkBody() const { return body_; }
+
+private:
+    // --- engine-internal: the node and the world keep the body in step ----------------------
+    friend class Node;
+    friend class PhysicsWorld;
     // The node that carries the body.
     void setNode(Node* node) { node_ = node; }
-    // Only PhysicsWorld calls this, as the body joins or leaves it.
+    // As the body joins or leaves a world.
     void setWorld(PhysicsWorld* world);
     // Brings the Chipmunk objects in line with the body (space, type, box), now or, while a
     // world involved is stepping, once its step is over.
     void syncWithSpace();
     void setSyncQueued(bool queued) { syncQueued_ = queued; }
     bool isSyncQueued() const { return syncQueued_; }
-    cpBody* chipmunkBody() const { return body_; }
 
-private:
     void applyMass();
     void applyFilter();
 

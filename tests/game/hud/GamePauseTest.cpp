@@ -259,7 +259,7 @@ TEST_F(GamePauseTest, TheSnapshotShowsTheWholeGameUprightAndGrey) {
 }
 
 TEST_F(GamePauseTest, AMissingSnapshotGivesThePauseSceneWithoutAPicture) {
-    engine::Scene* scene = coopdash::GamePause::scene(nullptr);
+    engine::Scene* scene = coopdash::GamePause::scene(nullptr, nullptr);
     ASSERT_NE(scene, nullptr);
     ASSERT_EQ(scene->getChildren().size(), 1u);
     EXPECT_STREQ(scene->getChildren()[0]->className(), "GamePause");

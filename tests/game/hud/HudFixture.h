@@ -2,6 +2,7 @@
 
 #include "hud/StatusLayer.h"
 #include "platform/Sprite.h"
+#include "scenes/GameFlow.h"
 #include "support/GameFixture.h"
 
 #include <string>
@@ -18,6 +19,7 @@ protected:
         sky->setPosition(136, 240);
         game->addChild(sky);
         hud = coopdash::StatusLayer::create();
+        hud->setSceneFlow(&coopdash::GameFlow::shared());
         game->addChild(hud);
         frames(1);
     }

@@ -1,9 +1,12 @@
 #include "hud/LevelProgress.h"
 
+#include "level/LevelTable.h"
 #include "platform/SettingsStore.h"
 
+#include <climits>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <optional>
 
 namespace {
 
@@ -72,6 +75,38 @@ TEST(LevelProgressTest, ClockTextShowsMinutesAndWholeSeconds) {
                           Case{216000, "60:00"}, Case{-5, "0:00"}}) {
         EXPECT_EQ(LevelProgress::clockText(c.frames), c.text) << c.frames;
     }
+}
+
+} // namespace
+
+namespace {
+
+// Unlocking and the next level, from the stored level the end panel reads.
+TEST(LevelProgressTest, UnlocksTheLevelAfterAndNamesTheNextWhileTheTableHasOne) {
+    struct Case {
+        int level;
+        bool unlocks; // whether unlockAfter stores anything
+        std::optional<int> next;
+    };
+    const int last = coopdash::kLevelCount;
+    for (const Case& c : {Case{0, true, 1}, Case{1, true, 2}, Case{last - 1, true, last},
+                          Case{last, true, std::nullopt}, Case{INT_MAX, false, std::nullopt}}) {
+        auto store = engine::SettingsStore::inMemory();
+        LevelProgress progress(*store);
+        EXPECT_EQ(progress.unlockAfter(c.level), c.unlocks) << c.level;
+        EXPECT_EQ(store->values().size(), c.unlocks ? 1u : 0u) << c.level;
+        if (c.unlocks) {
+            EXPECT_TRUE(progress.isUnlocked(c.level + 1)) << c.level;
+        }
+        EXPECT_EQ(LevelProgress::nextLevel(c.level), c.next) << c.level;
+    }
+    auto store = engine::SettingsStore::inMemory();
+    LevelProgress fresh(*store);
+    EXPECT_TRUE(fresh.isUnlocked(1));
+    EXPECT_FALSE(fresh.isUnlocked(2));
+    EXPECT_EQ(fresh.playedLevel(), 0) << "none stored";
+    store->setInt("levelSelect", 5);
+    EXPECT_EQ(fresh.playedLevel(), 5);
 }
 
 } // namespace

@@ -1,8 +1,10 @@
 #include "actors/ActorConventions.h"
 #include "game/hud/HudFixture.h"
+#include "level/LevelTable.h"
 #include "platform/StateReport.h"
 #include "platform/widgets/BitmapLabel.h"
 #include "platform/widgets/SpriteMenuItem.h"
+#include "vocabulary/SettingsKeys.h"
 
 #include <array>
 #include <climits>
@@ -241,9 +243,11 @@ TEST_F(StatusLayerTest, NumbersCarryWhatTheyCount) {
 
 // The stored level, or none; what the panel unlocks (null: nothing), what next level starts
 // (none: the button does nothing).
+constexpr int kLast = coopdash::kLevelCount;
+
 struct LevelCase {
     std::optional<int> stored;
-    const char* unlocked;
+    std::optional<int> unlocked;
     std::optional<int> started;
 };
 
@@ -262,18 +266,19 @@ TEST_P(PanelButtonsTest, ThePanelUnlocksTheLevelAfterTheStoredOne) {
     hud->onGameWin();
     frames(31);
     ASSERT_TRUE(buttonsShown());
-    if (std::optional<int> level = GetParam().stored; level && *level >= 1 && *level <= 9) {
+    if (std::optional<int> level = GetParam().stored;
+        level && *level >= 1 && *level <= coopdash::kLevelCount) {
         expected["level" + std::to_string(*level) + "BestFrames"] = 1;
     }
-    if (GetParam().unlocked != nullptr) {
-        expected[GetParam().unlocked] = false;
+    if (GetParam().unlocked) {
+        expected[coopdash::settings::levelLockKey(*GetParam().unlocked)] = false;
     } else {
         EXPECT_EQ(warningsContaining("no next level"), 1);
     }
     EXPECT_EQ(settings().values(), expected);
 }
 
-TEST_P(PanelButtonsTest, NextLevelStoresAndStartsTheFollowingLevelUpToNine) {
+TEST_P(PanelButtonsTest, NextLevelStoresAndStartsTheFollowingLevelUpToTheLast) {
     hud->onGameWin();
     frames(31);
     nlohmann::json before = settings().values();
@@ -291,11 +296,10 @@ TEST_P(PanelButtonsTest, NextLevelStoresAndStartsTheFollowingLevelUpToNine) {
 }
 
 INSTANTIATE_TEST_SUITE_P(StoredLevels, PanelButtonsTest,
-                         testing::Values(LevelCase{std::nullopt, "isLevel1Lock", 1},
-                                         LevelCase{1, "isLevel2Lock", 2},
-                                         LevelCase{8, "isLevel9Lock", 9},
-                                         LevelCase{9, "isLevel10Lock", std::nullopt},
-                                         LevelCase{INT_MAX, nullptr, std::nullopt}),
+                         testing::Values(LevelCase{std::nullopt, 1, 1}, LevelCase{1, 2, 2},
+                                         LevelCase{kLast - 1, kLast, kLast},
+                                         LevelCase{kLast, kLast + 1, std::nullopt},
+                                         LevelCase{INT_MAX, std::nullopt, std::nullopt}),
                          [](const testing::TestParamInfo<LevelCase>& level) {
                              return level.param.stored
                                         ? "Stored" + std::to_string(*level.param.stored)

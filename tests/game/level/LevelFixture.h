@@ -1,9 +1,9 @@
 #pragma once
 
 #include "actors/Chicken.h"
-#include "hud/StatusDelegate.h"
 #include "level/LevelLayer.h"
-#include "level/LevelLayers.h"
+#include "level/LevelLayerFactory.h"
+#include "level/StatusDelegate.h"
 #include "platform/Clock.h"
 #include "platform/physics/PhysicsBody.h"
 #include "platform/physics/PhysicsContact.h"

@@ -1,5 +1,7 @@
 // Each level's scenario file run twice through the real executable: with the clock fixed, the
 // level seeds its generator alike, so the two runs must print the very same dumps.
+#include "level/LevelTable.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -27,7 +29,7 @@ std::string dumpsOf(const std::string& script) {
 }
 
 TEST(LevelScenarios, AFixedClockGivesTheSameDumpsOnEveryRun) {
-    for (int level = 1; level <= 9; ++level) {
+    for (int level = 1; level <= coopdash::kLevelCount; ++level) {
         std::string script =
             std::string(COOPDASH_SCENARIOS) + "/level" + std::to_string(level) + ".scenario";
         std::string first = dumpsOf(script);

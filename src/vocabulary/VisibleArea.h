@@ -1,5 +1,7 @@
 #pragma once
 
+// The visible area as the engine reports it, shared by every game folder; the bottom layer.
+
 #include "platform/Engine.h"
 
 namespace coopdash {

@@ -1,5 +1,7 @@
 #pragma once
 
+// The stored settings' keys and defaults, shared by every game folder; the bottom layer.
+
 #include <string>
 
 namespace coopdash {

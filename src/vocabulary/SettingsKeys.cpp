@@ -1,4 +1,6 @@
-#include "app/SettingsKeys.h"
+// The per-level settings keys, built from the level's number.
+
+#include "vocabulary/SettingsKeys.h"
 
 namespace coopdash::settings {
 

@@ -1,5 +1,7 @@
 #pragma once
 
+// The interface through which a level reports to the heads-up display above it.
+
 namespace coopdash {
 
 // What a level layer reports to the heads-up display. The level holds it as a plain pointer and

@@ -1,5 +1,7 @@
 #pragma once
 
+// The looks of every actor side by side, one row each.
+
 #include "actors/ActorConventions.h"
 #include "actors/ActorLook.h"
 

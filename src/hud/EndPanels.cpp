@@ -1,0 +1,154 @@
+// The defeat and victory panels and their buttons, drawn into the status layer.
+
+#include "hud/EndPanels.h"
+
+#include "hud/HudStyle.h"
+#include "hud/SceneFlow.h"
+#include "hud/SinkingButton.h"
+#include "platform/Engine.h"
+#include "platform/Layer.h"
+#include "platform/Log.h"
+#include "platform/Sprite.h"
+#include "platform/actions/BasicActions.h"
+#include "platform/widgets/BitmapLabel.h"
+#include "platform/widgets/Menu.h"
+#include "platform/widgets/SpriteMenuItem.h"
+
+#include <optional>
+#include <string>
+
+namespace coopdash {
+
+using engine::Engine;
+using engine::Sprite;
+
+namespace {
+constexpr float kPanelPictureSeconds = 0.5f;
+constexpr float kScoreSlideSeconds = 0.8f;
+constexpr float kButtonsFadeSeconds = 0.1f;
+// The restart button sinks this far while pressed, in points.
+constexpr float kRestartDrop = 4;
+
+// The victory panel's two lines, under the banner's centre, in points.
+constexpr float kTimeLineDrop = 58;
+constexpr float kBestLineDrop = 80;
+constexpr float kPanelLineScale = 0.45f;
+// The caption under the defeat panel's number, in the number's units.
+constexpr float kCaptionDrop = 6;
+constexpr float kCaptionScale = 0.7f;
+} // namespace
+
+void EndPanels::attach(engine::Layer* host, const VisibleArea& area) {
+    host_ = host;
+    area_ = area;
+}
+
+void EndPanels::showVictory(const LevelProgress::Win& win) {
+    Sprite* banner = showPanelPicture("image/head.png", 130, &EndPanels::fadeInRestartBtn);
+    // Children of the banner, so the panel keeps its shape in the layer.
+    const float bannerY = banner->getContentSize().height / 2;
+    addCaption(banner, "time " + LevelProgress::clockText(win.frames), kTimeLineDrop - bannerY,
+               kPanelLineScale);
+    addCaption(banner,
+               win.newBest ? std::string("new best")
+                           : "best " + LevelProgress::clockText(win.bestFrames),
+               kBestLineDrop - bannerY, kPanelLineScale);
+}
+
+void EndPanels::addCaption(engine::Node* above, const std::string& text, float dy, float scale) {
+    auto* caption = engine::BitmapLabel::create(text, kHudFont);
+    caption->setScale(scale);
+    caption->setPosition(above->getContentSize().width / 2, -dy);
+    above->addChild(caption);
+}
+
+void EndPanels::showDefeat(int birdsLeft) {
+    finalNumber_ = birdsLeft;
+    showPanelPicture("image/gameover.png", 145, &EndPanels::jumpToScorePanel);
+}
+
+Sprite* EndPanels::showPanelPicture(const char* picture, float rise, Step next) {
+    const float cx = area_.cx;
+    const float cy = area_.cy;
+    auto* sprite = Sprite::create(picture);
+    sprite->setPosition(cx, cy + rise);
+    host_->addChild(sprite);
+    runThen(sprite, engine::FadeIn::create(kPanelPictureSeconds), next);
+    return sprite;
+}
+
+void EndPanels::jumpToScorePanel() {
+    const float cx = area_.cx;
+    const float cy = area_.cy;
+    auto* label = engine::BitmapLabel::create("0", kHudFont);
+    label->setString(std::to_string(finalNumber_));
+    label->setScale(kHudNumberScale);
+    label->setPosition(cx - 50, cy);
+    addCaption(label, "birds left", kCaptionDrop, kCaptionScale);
+    host_->addChild(label);
+    runThen(label,
+            engine::EaseExponentialOut::create(
+                engine::MoveTo::create(kScoreSlideSeconds, {cx, cy + 10})),
+            &EndPanels::fadeInRestartBtn);
+}
+
+void EndPanels::runThen(engine::Node* node, engine::Action* action, Step next) {
+    node->stopAllActions();
+    node->runAction(engine::Sequence::create(
+        action, engine::CallFunction::create([this, next] { (this->*next)(); })));
+}
+
+void EndPanels::fadeInRestartBtn() {
+    const float cx = area_.cx;
+    const float cy = area_.cy;
+    auto* container = engine::Node::create();
+
+    auto* arrow = Sprite::create("image/back.png");
+    arrow->setFlippedX(true);
+
+    LevelProgress progress(Engine::instance().settings());
+    if (int level = progress.playedLevel(); !progress.unlockAfter(level)) {
+        // Only an edited store holds such a number.
+        engine::Log::warn("EndPanels: stored level " + std::to_string(level) +
+                          " has no next level to unlock");
+    }
+
+    auto* next = engine::SpriteMenuItem::create(
+        arrow, nullptr, [this](engine::Ref* sender) { menuNextLevelCallback(sender); });
+    next->setPosition(cx + 50, cy - 100);
+
+    auto* restart =
+        createSinkingButton("image/replay.png", kRestartDrop,
+                            [this](engine::Ref* sender) { menuRestartCallback(sender); });
+    restart->setPosition(cx - 50, cy - 100);
+
+    auto* menu = engine::Menu::create({restart, next});
+    menu->setPosition(area_.origin());
+    container->addChild(menu);
+    host_->addChild(container);
+    container->stopAllActions();
+    container->runAction(engine::FadeIn::create(kButtonsFadeSeconds));
+}
+
+void EndPanels::menuRestartCallback(engine::Ref*) {
+    if (flow_ == nullptr) {
+        engine::Log::warn("EndPanels: no scene flow set; restart does nothing");
+        return;
+    }
+    flow_->restartLevel();
+}
+
+void EndPanels::menuNextLevelCallback(engine::Ref*) {
+    std::optional<int> next =
+        LevelProgress::nextLevel(LevelProgress(Engine::instance().settings()).playedLevel());
+    if (!next) {
+        return;
+    }
+    if (flow_ == nullptr) {
+        engine::Log::warn("EndPanels: no scene flow set; next level does nothing");
+        return;
+    }
+    flow_->startLevel(*next);
+}
+
+} // namespace coopdash
