@@ -71,6 +71,10 @@ bool BenchOptions::parse(const std::vector<std::string>& arguments, BenchOptions
             return false;
         }
     }
+    if (options.windowPlaySeconds > 0 && !options.windowStartup) {
+        error = "--window-play plays the window built in --window-startup's folder: name it";
+        return false;
+    }
     return true;
 }
 
