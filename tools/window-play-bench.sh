@@ -12,6 +12,8 @@
 # A missed frame is an interval longer than 1.5 frames (25 ms): a picture that stayed on the
 # screen for two refreshes or more.
 #   tools/window-play-bench.sh BUILD_DIR [SECONDS [SCALES]]   (default 180 s, scales "2 3")
+# SHOT=PREFIX also saves the window's picture at the play's end as PREFIX-SCALE.png (ImageMagick's
+# import), to see that it was level 9 that was played.
 set -eu
 build="$1"
 seconds="${2:-180}"
