@@ -85,15 +85,18 @@ web-bench: web
 # BENCH_ARGS passes options on: --short, --startup-runs N, --benchmark_filter=REGEX.
 BENCH_BUILD_DIR ?= build/bench
 BENCH_ARGS ?=
+# Seconds of level 9 played in the window at each of scales 2 and 3 (0: not played).
+WINDOW_PLAY_SECONDS ?= 180
 
 .PHONY: bench
 
 bench:
 	tools/install-deps.sh bench
 	cmake -S . -B $(BENCH_BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DCOOPDASH_TESTS=OFF -DCOOPDASH_BENCH=ON
-	cmake --build $(BENCH_BUILD_DIR) -j $(JOBS) --target coopdash-bench coopdash bare_window
+	cmake --build $(BENCH_BUILD_DIR) -j $(JOBS) --target coopdash-bench coopdash bare_window \
+		allocation_count
 	$(BENCH_BUILD_DIR)/bench/coopdash-bench --json $(BENCH_BUILD_DIR)/results.json \
-		--window-startup $(BENCH_BUILD_DIR) $(BENCH_ARGS)
+		--window-startup $(BENCH_BUILD_DIR) --window-play $(WINDOW_PLAY_SECONDS) $(BENCH_ARGS)
 
 # --- long play and fuzzing ----------------------------------------------------------------------
 #   make soak   the soak bot, SOAK_SECONDS simulated seconds on every level, under the sanitizers

@@ -15,6 +15,7 @@
 #include "RecordingCost.h"
 #include "SimulatedFrames.h"
 #include "StartupFigures.h"
+#include "WindowPlay.h"
 #include "level/LevelTable.h"
 
 #include <SDL.h>
@@ -159,6 +160,11 @@ int main(int argc, char** argv) {
         std::cerr << "start-up in a window: " << COOPDASH_STARTUP_SCRIPT << "\n";
         StartupFigures::measureWindow(COOPDASH_STARTUP_SCRIPT, *options.windowStartup,
                                       options.startupRuns, options.hitchRuns(), table);
+        if (options.windowPlay() > 0) {
+            std::cerr << "the window played: " << COOPDASH_WINDOW_PLAY_SCRIPT << "\n";
+            measureWindowPlay(COOPDASH_WINDOW_PLAY_SCRIPT, *options.windowStartup,
+                              options.windowPlay(), "2 3", table);
+        }
     }
     std::cerr << "instructions, counted by callgrind\n";
     InstructionCounts::measure(selfPath(argv[0]), runs, options.quick, table, problems);

@@ -49,32 +49,39 @@ bool BenchOptions::parse(const std::vector<std::string>& arguments, BenchOptions
                 error = "--count-frames takes a whole number above 0, not \"" + *count + "\"";
                 return false;
             }
-        } else if (word == "--startup-runs") {
-            const std::string* count = value("a number of runs");
+        } else if (word == "--startup-runs" || word == "--window-play") {
+            const std::string* count =
+                value(word == "--startup-runs" ? "a number of runs" : "a number of seconds");
             if (count == nullptr) {
                 return false;
             }
-            int runs = 0;
+            const int lowest = word == "--startup-runs" ? 1 : 0;
+            int number = 0;
             auto [end, problem] =
-                std::from_chars(count->data(), count->data() + count->size(), runs);
-            if (problem != std::errc() || end != count->data() + count->size() || runs < 1 ||
-                runs > 1000) {
-                error =
-                    "--startup-runs takes a whole number from 1 to 1000, not \"" + *count + "\"";
+                std::from_chars(count->data(), count->data() + count->size(), number);
+            if (problem != std::errc() || end != count->data() + count->size() || number < lowest ||
+                number > 1000) {
+                error = word + " takes a whole number from " + std::to_string(lowest) +
+                        " to 1000, not \"" + *count + "\"";
                 return false;
             }
-            options.startupRuns = runs;
+            (word == "--startup-runs" ? options.startupRuns : options.windowPlaySeconds) = number;
         } else {
             error = "unknown argument \"" + word + "\"";
             return false;
         }
+    }
+    if (options.windowPlaySeconds > 0 && !options.windowStartup) {
+        error = "--window-play plays the window built in --window-startup's folder: name it";
+        return false;
     }
     return true;
 }
 
 std::string BenchOptions::usage(const std::string& program) {
     return "usage: " + program +
-           " [--short] [--json PATH] [--window-startup BUILD_DIR [--startup-runs N]]\n"
+           " [--short] [--json PATH]\n"
+           "       [--window-startup BUILD_DIR [--startup-runs N] [--window-play SECONDS]]\n"
            "       [--benchmark_filter=REGEX ...]\n"
            "Measures the game against the bare libraries doing the same work and prints the\n"
            "table of figures, floors and ratios.\n"
@@ -83,6 +90,8 @@ std::string BenchOptions::usage(const std::string& program) {
            "  --window-startup DIR   time the window's start-up under Xvfb with the coopdash\n"
            "                         and bare_window programs built in DIR\n"
            "  --startup-runs N       starts of each program for that (default 15)\n"
+           "  --window-play SECONDS  play level 9 in that window for SECONDS at scales 2 and 3,\n"
+           "                         beside the bare SDL loop (default 0: not played)\n"
            "Instructions are counted by running this program under valgrind, with\n"
            "--count WHAT --count-frames N (not for use by hand).\n";
 }

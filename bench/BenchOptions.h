@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,6 +14,9 @@ struct BenchOptions {
     std::optional<std::string> json;          // --json PATH
     std::optional<std::string> windowStartup; // --window-startup BUILD_DIR
     int startupRuns = 15;                     // --startup-runs N
+    // --window-play SECONDS: level 9 played in the window for as long at scales 2 and 3, beside
+    // the bare SDL loop (with --window-startup's build folder); 0: not measured.
+    int windowPlaySeconds = 0;
     // The child that an instruction count runs under callgrind: --count WHAT --count-frames N.
     std::optional<std::string> count;
     long countFrames = 0;
@@ -29,6 +33,7 @@ struct BenchOptions {
     int driverRepeats() const { return quick ? 1 : 5; }
     long driverMinutes() const { return quick ? 1 : 10; }
     int hitchRuns() const { return quick ? 1 : 5; }
+    int windowPlay() const { return quick ? std::min(windowPlaySeconds, 5) : windowPlaySeconds; }
 };
 
 } // namespace bench

@@ -10,6 +10,8 @@ inline const Goal kDrawnFrame{Goal::Kind::RatioAtMost, 1.2, "≤ 1.2 × floor"};
 inline const Goal kDrawnAtScale2{Goal::Kind::RatioAtMost, 4.5, "≤ 4.5 × the 272 × 480 frame"};
 inline const Goal kStartup{Goal::Kind::RatioAtMost, 1.3, "≤ 1.3 × floor"};
 inline const Goal kNoHitch{Goal::Kind::AtMost, 25.0, "≤ 25 ms"};
+// Over 3 minutes of level 9, on an idle machine.
+inline const Goal kNoMissedFrame{Goal::Kind::AtMost, 0.0, "0 (idle machine, 3 minutes)"};
 inline const Goal kPeakResident{Goal::Kind::AtMost, 60.0, "≤ 60 MB"};
 // "No growth": under 0.1 MB over the hour, the allocator's own slack.
 inline const Goal kResidentGrowth{Goal::Kind::AtMost, 0.1, "no growth (< 0.1 MB)"};

@@ -1,6 +1,7 @@
 #include "StartupFigures.h"
 
 #include "BenchmarkResults.h"
+#include "CommandOutput.h"
 #include "FigureTable.h"
 #include "GameSession.h"
 #include "Goals.h"
@@ -45,26 +46,21 @@ struct WindowLines {
 
 WindowLines runWindowScript(const std::string& command, std::string& output) {
     WindowLines lines;
-    std::FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr) {
-        return lines;
-    }
-    char buffer[512];
+    output = commandOutput(command);
     static const std::regex startup(R"(^  audio (\S+): game ([0-9.]+), bare ([0-9.]+))");
     static const std::regex hitch(
         R"(^  hitch audio (\S+): median ([0-9.]+), worst ([0-9.]+), bare ([0-9.]+))");
-    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) {
-        output += buffer;
-        std::cmatch found;
+    std::istringstream text(output);
+    for (std::string line; std::getline(text, line);) {
+        std::smatch found;
         for (auto [pattern, into] :
              {std::pair{&startup, &lines.startups}, std::pair{&hitch, &lines.hitches}}) {
-            if (std::regex_search(buffer, found, *pattern)) {
+            if (std::regex_search(line, found, *pattern)) {
                 into->push_back({found[1], std::stod(found[2]), std::stod(found[3]),
                                  found.size() > 4 && found[4].matched ? std::stod(found[4]) : 0});
             }
         }
     }
-    ::pclose(pipe);
     return lines;
 }
 

@@ -2,8 +2,9 @@
 // its first frame shows (open the same window with the same renderer, load the same pictures,
 // draw them once) and nothing else. It prints "first frame shown" on standard error when the
 // frame is presented, then quits. With COOPDASH_FRAME_TIMES=FILE it goes on drawing the same
-// pictures, paced to 60 frames a second as the game's window is, for 2.5 s, and writes each
-// frame's interval to FILE as the game does: the floor of the game's frame intervals.
+// pictures, paced to 60 frames a second as the game's window is, for 2.5 s (or the seconds in
+// COOPDASH_LOOP_SECONDS), and writes each frame's interval to FILE as the game does: the floor
+// of the game's frame intervals.
 //   bare_window ASSETS_DIR [SCALE]
 #define SDL_MAIN_HANDLED
 #include <SDL.h>
@@ -21,7 +22,7 @@ constexpr const char* kIcon = "icon/coopdash-256.png";
 constexpr const char* kPictures[] = {"image/00.png",     "image/earth.png", "image/coopdash.png",
                                      "image/button.png", "image/sound.png", "image/sound2.png"};
 constexpr double kFrameSeconds = 1.0 / 60;
-constexpr double kLoopSeconds = 2.5;
+constexpr double kDefaultLoopSeconds = 2.5;
 
 // Draws the pictures at the window's scale, centred: as many pixels as the game draws.
 void drawAll(SDL_Renderer* renderer, SDL_Texture* const* textures, std::size_t count, int scale) {
@@ -43,11 +44,17 @@ void drawAll(SDL_Renderer* renderer, SDL_Texture* const* textures, std::size_t c
 // The frames after the first, paced as the game's window paces them, with every present noted.
 void loop(SDL_Renderer* renderer, SDL_Texture* const* textures, std::size_t count, int scale,
           Uint64 opened, const char* path) {
+    const char* seconds = std::getenv("COOPDASH_LOOP_SECONDS");
+    const double loopSeconds =
+        seconds != nullptr && std::atof(seconds) > 0 ? std::atof(seconds) : kDefaultLoopSeconds;
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
-    std::vector<Uint64> presents = {SDL_GetPerformanceCounter()};
+    std::vector<Uint64> presents;
+    // Room for every frame at once, so that the loop allocates nothing of its own per frame.
+    presents.reserve(static_cast<std::size_t>(loopSeconds * 120) + 16);
+    presents.push_back(SDL_GetPerformanceCounter());
     Uint64 last = presents.back();
     double pending = 0;
-    while (static_cast<double>(presents.back() - presents.front()) / frequency < kLoopSeconds) {
+    while (static_cast<double>(presents.back() - presents.front()) / frequency < loopSeconds) {
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
         }

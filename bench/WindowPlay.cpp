@@ -1,0 +1,121 @@
+#include "WindowPlay.h"
+
+#include "CommandOutput.h"
+#include "FigureTable.h"
+#include "Goals.h"
+
+#include <map>
+#include <regex>
+#include <sstream>
+
+namespace bench {
+
+namespace {
+
+// One program's line of the script:
+//   "  play scale 2 game: frames 10800, median 16.7, p99 17.9, p999 21.0, max 24.1, missed 0,
+//    allocations 35.21, peak 110.0[, renderer opengl]"
+struct PlayLine {
+    double frames = 0;
+    double median = 0;
+    double p99 = 0;
+    double p999 = 0;
+    double max = 0;
+    double missed = 0;
+    double allocations = 0;
+    double peak = 0;
+    std::string renderer;
+};
+
+// Each scale's game and bare lines, by scale.
+std::map<std::string, std::map<std::string, PlayLine>> parse(const std::string& output) {
+    static const std::regex pattern(
+        R"(^  play scale (\S+) (game|bare): frames ([0-9]+), median ([0-9.]+), p99 ([0-9.]+), )"
+        R"(p999 ([0-9.]+), max ([0-9.]+), missed ([0-9]+), allocations (-?[0-9.]+), )"
+        R"(peak ([0-9.]+)(, renderer (\S+))?)");
+    std::map<std::string, std::map<std::string, PlayLine>> lines;
+    std::istringstream text(output);
+    for (std::string line; std::getline(text, line);) {
+        std::smatch found;
+        if (!std::regex_search(line, found, pattern)) {
+            continue;
+        }
+        PlayLine& into = lines[found[1]][found[2]];
+        double* fields[] = {&into.frames, &into.median, &into.p99,         &into.p999,
+                            &into.max,    &into.missed, &into.allocations, &into.peak};
+        for (std::size_t i = 0; i < std::size(fields); ++i) {
+            *fields[i] = std::stod(found[i + 3]);
+        }
+        into.renderer = found[12].matched ? found[12].str() : "";
+    }
+    return lines;
+}
+
+} // namespace
+
+void measureWindowPlay(const std::string& script, const std::string& buildDir, int seconds,
+                       const std::string& scales, FigureTable& table) {
+    std::string output = commandOutput("sh '" + script + "' '" + buildDir + "' " +
+                                       std::to_string(seconds) + " '" + scales + "' 2>&1");
+    auto lines = parse(output);
+    const std::string played = std::to_string(seconds) + " s of level 9 played in the window";
+    if (lines.empty()) {
+        Figure figure;
+        figure.name = "window frame interval, " + played;
+        figure.unit = "ms";
+        figure.note = "not measured: " + (output.empty() ? std::string("the script did not run")
+                                                         : output.substr(0, output.find('\n')));
+        table.add(figure);
+        return;
+    }
+    for (const auto& [scale, programs] : lines) {
+        auto game = programs.find("game");
+        auto bare = programs.find("bare");
+        if (game == programs.end() || bare == programs.end()) {
+            continue;
+        }
+        const PlayLine& ours = game->second;
+        const PlayLine& floor = bare->second;
+        const std::string where = ", " + played + " under Xvfb, scale " + scale;
+        const std::string how = std::to_string(static_cast<long>(ours.frames)) + " frames, " +
+                                (ours.renderer.empty() ? "SDL's" : ours.renderer) +
+                                " renderer; the floor: the bare SDL loop drawing its pictures "
+                                "for as long, paced alike";
+        struct Row {
+            const char* name;
+            const char* unit;
+            double PlayLine::*field;
+            Goal goal;
+        };
+        const Row rows[] = {
+            {"window frame interval, median", "ms", &PlayLine::median, {}},
+            {"window frame interval, p99", "ms", &PlayLine::p99, {}},
+            {"window frame interval, p99.9", "ms", &PlayLine::p999, {}},
+            {"window frame interval, longest", "ms", &PlayLine::max, {}},
+            {"window missed frames (intervals over 25 ms)", "frames", &PlayLine::missed,
+             goals::kNoMissedFrame},
+            {"window peak resident memory", "MB", &PlayLine::peak, {}},
+            {"window heap allocations a frame", "allocations", &PlayLine::allocations, {}},
+        };
+        for (const Row& row : rows) {
+            Figure figure;
+            figure.name = std::string(row.name) + where;
+            figure.unit = row.unit;
+            figure.ours = ours.*row.field;
+            figure.floor = floor.*row.field;
+            figure.goal = row.goal;
+            figure.note = how;
+            if (row.field == &PlayLine::allocations) {
+                figure.addNote("counted by an LD_PRELOAD malloc counter over the play only");
+                if (ours.allocations < 0 || floor.allocations < 0) {
+                    figure.ours.reset();
+                    figure.floor.reset();
+                    figure.addNote("not counted: the counter did not note the play's start");
+                }
+            }
+            table.add(figure);
+        }
+    }
+}
+
+} // namespace bench
