@@ -1,3 +1,6 @@
+// ALSA's message routing and device probe, on the library loaded at run time (dlopen); no-ops
+// off Linux and in the browser.
+
 #include "platform/AlsaLibrary.h"
 
 #include "platform/Log.h"

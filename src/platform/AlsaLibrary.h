@@ -1,3 +1,6 @@
+// Direct calls into ALSA before SDL's audio starts: its messages routed to the log, and
+// whether a playback device opens at all.
+
 #pragma once
 
 namespace engine {

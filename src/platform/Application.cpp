@@ -1,3 +1,5 @@
+// Registering the shared application.
+
 #include "platform/Application.h"
 
 namespace engine {

@@ -1,3 +1,6 @@
+// The game's application: the one shared instance the backend launches, sends to the
+// background and brings back.
+
 #pragma once
 
 namespace engine {

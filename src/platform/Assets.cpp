@@ -1,3 +1,5 @@
+// The asset folder: its root, names resolved under it, and finding it beside the executable.
+
 #include "platform/Assets.h"
 
 #include <SDL.h>

@@ -1,3 +1,5 @@
+// Where the game's files live: asset names turned into file paths, and the asset folder found.
+
 #pragma once
 
 #include <string>

@@ -1,3 +1,5 @@
+// Sound effects on SDL_mixer, falling back to SDL's silent driver where no device opens.
+
 #include "platform/AudioPlayer.h"
 
 #include "platform/AlsaLibrary.h"

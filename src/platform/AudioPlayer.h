@@ -1,3 +1,5 @@
+// Sound effects under one volume, each request recorded for the state report.
+
 #pragma once
 
 #include <cstddef>

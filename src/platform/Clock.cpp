@@ -1,3 +1,5 @@
+// The calendar clock, or the fixed time set in its place.
+
 #include "platform/Clock.h"
 
 namespace engine {

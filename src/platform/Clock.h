@@ -1,3 +1,5 @@
+// The calendar time the game reads, which the scenario driver can fix.
+
 #pragma once
 
 #include <ctime>

@@ -1,3 +1,5 @@
+// The engine's frame, its scene changes and fades, and the services it hands out.
+
 #include "platform/Engine.h"
 
 #include "platform/AudioPlayer.h"

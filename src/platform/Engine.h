@@ -1,3 +1,6 @@
+// The engine: the scene stack, the fixed frame, drawing, input delivery and the services
+// every node reaches through it.
+
 #pragma once
 
 #include "platform/Geometry.h"

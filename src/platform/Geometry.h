@@ -1,3 +1,5 @@
+// Points, sizes, rectangles, colours and transforms in design space (y grows upward).
+
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,5 @@
+// The full-screen layer and its accelerometer listener.
+
 #include "platform/Layer.h"
 
 #include "platform/Engine.h"

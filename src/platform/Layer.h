@@ -1,3 +1,5 @@
+// The full-screen node that holds a scene's content and can hear the accelerometer.
+
 #pragma once
 
 #include "platform/Node.h"

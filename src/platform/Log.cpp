@@ -1,3 +1,5 @@
+// The platform log's lines on standard error, debug ones only when verbose.
+
 #include "platform/Log.h"
 
 #include <cstdio>

@@ -1,3 +1,5 @@
+// The platform log: prioritised, tagged lines on standard error, or to a test's sink.
+
 #pragma once
 
 #include <string>

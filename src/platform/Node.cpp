@@ -1,3 +1,6 @@
+// The scene-graph node: children, life cycle walk, transforms, timers, actions, physics body,
+// drawing and its description in the state report.
+
 #include "platform/Node.h"
 
 #include "platform/Engine.h"

@@ -1,3 +1,6 @@
+// The scene-graph node: placement, look, children, life cycle, timers, actions and its
+// physics body.
+
 #pragma once
 
 #include "platform/Geometry.h"

@@ -1,3 +1,5 @@
+// PNG encoding of SDL surfaces on zlib; not in the browser build.
+
 #include "platform/PngWriter.h"
 
 #include <SDL.h>

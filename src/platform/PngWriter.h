@@ -1,3 +1,5 @@
+// Writing pictures as PNG files at a chosen compression level, for screenshots.
+
 #pragma once
 
 #include <cstdint>

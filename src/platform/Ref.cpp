@@ -1,3 +1,5 @@
+// Retaining, releasing and auto-releasing counted objects.
+
 #include "platform/Ref.h"
 
 #include "platform/ReleasePool.h"

@@ -1,3 +1,6 @@
+// The intrusive reference count every engine object carries, and the factory that
+// auto-releases what it creates.
+
 #pragma once
 
 #include <cstddef>

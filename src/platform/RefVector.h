@@ -1,3 +1,5 @@
+// An ordered list that holds one reference to each of its elements.
+
 #pragma once
 
 #include <algorithm>

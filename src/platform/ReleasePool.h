@@ -1,3 +1,5 @@
+// The auto-release pool, drained once a frame.
+
 #pragma once
 
 #include <vector>

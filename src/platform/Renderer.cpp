@@ -1,3 +1,6 @@
+// Drawing textures, rectangles and render targets through SDL's renderer, with a faster path
+// for its software renderer.
+
 #include "platform/Renderer.h"
 
 #include "platform/Texture.h"

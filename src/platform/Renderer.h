@@ -1,3 +1,5 @@
+// Drawing in points of the visible area onto an SDL renderer, letterboxed and clipped.
+
 #pragma once
 
 #include "platform/Geometry.h"

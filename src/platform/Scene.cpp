@@ -1,3 +1,5 @@
+// Scenes with or without a physics world, and stepping that world.
+
 #include "platform/Scene.h"
 
 #include "platform/Engine.h"

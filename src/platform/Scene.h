@@ -1,3 +1,5 @@
+// The root node of what the screen shows, with its own physics world when made with physics.
+
 #pragma once
 
 #include "platform/Node.h"

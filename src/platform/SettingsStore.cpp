@@ -1,3 +1,6 @@
+// The settings file: reading, locked saves through a temporary file, and recovery from a
+// broken one, on POSIX files (flock, rename).
+
 #include "platform/SettingsStore.h"
 
 #include "platform/Log.h"

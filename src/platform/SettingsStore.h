@@ -1,3 +1,5 @@
+// The player's stored settings: a JSON file saved safely on every change, or memory only.
+
 #pragma once
 
 #include <functional>

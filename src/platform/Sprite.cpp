@@ -1,3 +1,5 @@
+// Sprites: their picture from the texture cache, flips and drawing.
+
 #include "platform/Sprite.h"
 
 #include "platform/Engine.h"

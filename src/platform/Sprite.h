@@ -1,3 +1,5 @@
+// The node that shows a picture, centred on its position.
+
 #pragma once
 
 #include "platform/Node.h"

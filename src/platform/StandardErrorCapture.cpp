@@ -1,3 +1,5 @@
+// Standard error redirected into an unnamed temporary file while the capture lives.
+
 #include "platform/StandardErrorCapture.h"
 
 #include <cstdio>

@@ -1,3 +1,5 @@
+// Holding back what libraries print on standard error, to show it or drop it afterwards.
+
 #pragma once
 
 #include <string>

@@ -1,3 +1,5 @@
+// Gathering the state report from the engine, and writing it as one line of JSON.
+
 #include "platform/StateReport.h"
 
 #include "platform/AudioPlayer.h"

@@ -1,3 +1,5 @@
+// The whole engine state as one JSON object, the scenario driver's dump.
+
 #pragma once
 
 #include <nlohmann/json.hpp>

@@ -1,3 +1,5 @@
+// The stop signals' handler, which only sets a flag.
+
 #include "platform/StopSignals.h"
 
 #include <csignal>

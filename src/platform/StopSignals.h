@@ -1,3 +1,5 @@
+// SIGTERM, SIGINT and SIGHUP turned into a stop request the frame loop reads.
+
 #pragma once
 
 namespace engine {

@@ -1,3 +1,6 @@
+// Textures on SDL: uploads per renderer, whole-number upscales for the software renderer,
+// and render targets.
+
 #include "platform/Texture.h"
 
 #include "platform/Log.h"

@@ -1,3 +1,5 @@
+// A picture: decoded pixels uploaded to the renderer when first drawn, or a render target.
+
 #pragma once
 
 #include "platform/Geometry.h"

@@ -1,3 +1,5 @@
+// Loading pictures with SDL_image into the cache.
+
 #include "platform/TextureCache.h"
 
 #include "platform/Assets.h"

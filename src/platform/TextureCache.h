@@ -1,3 +1,5 @@
+// Pictures by asset name, each decoded once; a missing one is reported once.
+
 #pragma once
 
 #include <map>

@@ -1,3 +1,5 @@
+// Scheduling, holding and firing timers in the order they were scheduled.
+
 #include "platform/TimerSet.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// Every node's timers and per-frame steps, run once a frame by the engine.
+
 #pragma once
 
 #include "platform/Node.h"

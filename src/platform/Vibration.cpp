@@ -1,3 +1,5 @@
+// Clamping, recording and passing on vibration pulses.
+
 #include "platform/Vibration.h"
 
 #include <algorithm>

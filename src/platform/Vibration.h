@@ -1,3 +1,5 @@
+// Short vibration pulses on the backend's motor, each recorded for the state report.
+
 #pragma once
 
 #include <memory>

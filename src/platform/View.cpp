@@ -1,3 +1,5 @@
+// Working out the visible area and pixel scale from the screen and design resolution.
+
 #include "platform/View.h"
 
 #include <cmath>

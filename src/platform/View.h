@@ -1,3 +1,5 @@
+// The device's screen: its size in pixels, the design resolution and the visible area.
+
 #pragma once
 
 #include "platform/Geometry.h"
