@@ -1,3 +1,5 @@
+// Starting and stepping actions, and timed actions' progress from 0 to 1.
+
 #include "platform/actions/Action.h"
 
 #include <algorithm>

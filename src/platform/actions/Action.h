@@ -1,3 +1,5 @@
+// What a node does over time: the action every other derives from, and the timed kind.
+
 #pragma once
 
 #include "platform/Ref.h"

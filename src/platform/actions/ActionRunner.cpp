@@ -1,3 +1,5 @@
+// Running, holding, stepping and removing the nodes' actions.
+
 #include "platform/actions/ActionRunner.h"
 
 #include "platform/Node.h"

@@ -1,3 +1,5 @@
+// Every running action of every node, stepped once a frame.
+
 #pragma once
 
 #include <cstddef>

@@ -1,3 +1,5 @@
+// Showing a frame animation's pictures on a sprite as its time passes.
+
 #include "platform/actions/Animate.h"
 
 #include "platform/Sprite.h"

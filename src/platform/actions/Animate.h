@@ -1,3 +1,5 @@
+// The action that plays a frame animation once on a sprite.
+
 #pragma once
 
 #include "platform/actions/Action.h"

@@ -1,3 +1,5 @@
+// Fades, waits, moves, easing, calls, sequences, pairs and repeats, stepped frame by frame.
+
 #include "platform/actions/BasicActions.h"
 
 #include "platform/Node.h"

@@ -1,3 +1,6 @@
+// The ready-made actions: fades, waits, moves, easing, calls, sequences, pairs run together
+// and repeats.
+
 #pragma once
 
 #include "platform/Geometry.h"

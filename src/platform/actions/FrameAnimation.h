@@ -1,3 +1,5 @@
+// The frames of an animation: picture names, decoded as they are added, and their delay.
+
 #pragma once
 
 #include "platform/Engine.h"
