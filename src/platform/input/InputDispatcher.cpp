@@ -1,3 +1,5 @@
+// Binding listeners to nodes and delivering input to them in drawing order.
+
 #include "platform/input/InputDispatcher.h"
 
 #include "platform/Application.h"

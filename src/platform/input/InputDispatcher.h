@@ -1,3 +1,6 @@
+// Delivering touches, keys, tilts and physics contacts to the listeners of running nodes,
+// top-drawn first.
+
 #pragma once
 
 #include "platform/input/InputObserver.h"

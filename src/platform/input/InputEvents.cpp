@@ -1,3 +1,5 @@
+// Key names, and reading them back.
+
 #include "platform/input/InputEvents.h"
 
 #include <cctype>

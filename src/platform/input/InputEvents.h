@@ -1,3 +1,5 @@
+// The input the engine is handed: touches, accelerometer readings and keys.
+
 #pragma once
 
 #include "platform/Geometry.h"

@@ -1,3 +1,5 @@
+// Hearing every input as it is handed to the engine, for recording and replay.
+
 #pragma once
 
 #include "platform/Geometry.h"

@@ -1,3 +1,5 @@
+// The listeners a node binds for touches, keys, tilts and physics contacts.
+
 #pragma once
 
 #include "platform/Ref.h"
