@@ -1,3 +1,6 @@
+// Bodies on Chipmunk: mass, motion, damping, masks, the node following its body, and their
+// description in the state report.
+
 #include "platform/physics/PhysicsBody.h"
 
 #include "platform/Log.h"

@@ -1,3 +1,5 @@
+// A rigid body carried by one node, with its boxes, masks and motion, on Chipmunk's bodies.
+
 #pragma once
 
 #include "platform/Geometry.h"

@@ -1,3 +1,5 @@
+// Two boxes that begin or stop touching, as contact listeners receive them.
+
 #pragma once
 
 namespace engine {

@@ -1,3 +1,5 @@
+// What a physics box is made of: density, restitution and friction.
+
 #pragma once
 
 namespace engine {

@@ -1,3 +1,5 @@
+// Physics boxes on Chipmunk's box shapes, with their material checked.
+
 #include "platform/physics/PhysicsShape.h"
 
 #include "platform/physics/PhysicsBody.h"

@@ -1,3 +1,5 @@
+// A box of a physics body, on Chipmunk's box shape.
+
 #pragma once
 
 #include "platform/Geometry.h"

@@ -1,3 +1,6 @@
+// The physics world on Chipmunk's space: the step, changes deferred past it, contact reports
+// by mask, and the debug outlines.
+
 #include "platform/physics/PhysicsWorld.h"
 
 #include "platform/Engine.h"

@@ -1,3 +1,5 @@
+// A scene's physics world, on Chipmunk's space: bodies, gravity, stepping and contacts.
+
 #pragma once
 
 #include "platform/Geometry.h"

@@ -1,3 +1,5 @@
+// Checks of values handed to the physics service before they reach Chipmunk.
+
 #pragma once
 
 #include "platform/Geometry.h"
