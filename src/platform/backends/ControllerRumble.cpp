@@ -1,3 +1,5 @@
+// Rumbling every opened game controller through SDL's game controller API.
+
 #include "platform/backends/ControllerRumble.h"
 
 #include <SDL.h>

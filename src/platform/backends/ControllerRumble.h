@@ -1,3 +1,5 @@
+// The window's vibration: a rumble of the game controllers plugged in.
+
 #pragma once
 
 #include "platform/Vibration.h"

@@ -1,3 +1,6 @@
+// Reading SDL's input events, ramping key and stick tilt, and handing them to the engine as
+// a phone's input.
+
 #include "platform/backends/DesktopControls.h"
 
 #include "platform/Engine.h"

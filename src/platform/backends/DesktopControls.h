@@ -1,3 +1,6 @@
+// The desktop's mouse, touchscreen, keys, controllers and accelerometer turned into the
+// phone's touches, tilt, flaps and back key.
+
 #pragma once
 
 #include <memory>

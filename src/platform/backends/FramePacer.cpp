@@ -1,3 +1,5 @@
+// Counting the frames due from the time owed, capped after a stall.
+
 #include "platform/backends/FramePacer.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// Turning a real clock into the engine's fixed frames for a backend called back now and then.
+
 #pragma once
 
 namespace engine {

@@ -1,3 +1,5 @@
+// Noting present times on SDL's performance counter and writing their intervals at close.
+
 #include "platform/backends/FrameTimeLog.h"
 
 #include "platform/Log.h"

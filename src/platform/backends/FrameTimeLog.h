@@ -1,3 +1,5 @@
+// The moments the window presents its frames, written to COOPDASH_FRAME_TIMES when set.
+
 #pragma once
 
 #include <cstdint>

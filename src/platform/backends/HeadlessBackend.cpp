@@ -1,3 +1,6 @@
+// The headless backend, on SDL's software renderer drawing onto a surface and the silent
+// audio driver; screenshots of that surface.
+
 #include "platform/backends/HeadlessBackend.h"
 
 #include "platform/AudioPlayer.h"

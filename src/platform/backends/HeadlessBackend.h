@@ -1,3 +1,5 @@
+// Running the engine with no window, audio device or display, input handed in by the caller.
+
 #pragma once
 
 #include "platform/Geometry.h"

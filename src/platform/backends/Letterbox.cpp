@@ -1,3 +1,5 @@
+// Fitting the visible area into the output whole and centred, and the inverse for pointers.
+
 #include "platform/backends/Letterbox.h"
 
 #include "platform/Engine.h"

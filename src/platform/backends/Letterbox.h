@@ -1,3 +1,5 @@
+// Where the visible area lands on a backend's output, and pointer positions mapped back.
+
 #pragma once
 
 #include "platform/Geometry.h"

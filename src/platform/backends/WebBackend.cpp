@@ -1,3 +1,6 @@
+// The browser backend on Emscripten's SDL: the canvas, WebGL or the software renderer,
+// animation frames, device motion, audio unlocking and page visibility.
+
 #include "platform/backends/WebBackend.h"
 
 #include "platform/Application.h"

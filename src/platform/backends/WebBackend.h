@@ -1,3 +1,5 @@
+// The game in a browser page's canvas, laid out on the screen and letterboxed as it changes.
+
 #pragma once
 
 #include "platform/Geometry.h"

@@ -1,3 +1,5 @@
+// The lasting storage's calls into WebStorage.js.
+
 #include "platform/backends/WebStorage.h"
 
 // Implemented in JavaScript: WebStorage.js, linked with --js-library.

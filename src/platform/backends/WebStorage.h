@@ -1,3 +1,5 @@
+// Lasting storage for one folder of the browser build's files, kept in the page's IndexedDB.
+
 #pragma once
 
 #include <string>

@@ -1,3 +1,5 @@
+// Vibration pulses handed to navigator.vibrate through Emscripten's JavaScript bridge.
+
 #include "platform/backends/WebVibration.h"
 
 #include <emscripten.h>

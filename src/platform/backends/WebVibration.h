@@ -1,3 +1,5 @@
+// The browser's vibration, through the page's navigator.vibrate.
+
 #pragma once
 
 #include "platform/Vibration.h"

@@ -1,3 +1,6 @@
+// The desktop window on SDL: video start-up, an accelerated renderer or the software one,
+// the frame loop, resizing, full screen and the debug view.
+
 #include "platform/backends/WindowBackend.h"
 
 #include "platform/Application.h"

@@ -1,3 +1,6 @@
+// The desktop window: the visible area scaled by a whole number, letterboxed, with the
+// desktop's inputs mapped onto the phone's.
+
 #pragma once
 
 #include "platform/Geometry.h"

@@ -1,3 +1,5 @@
+// Asking X11 itself for the window's size; nothing without X11.
+
 #include "platform/backends/WindowSystemSize.h"
 
 #include <SDL.h>

@@ -1,3 +1,5 @@
+// The window's size as the windowing system has granted it.
+
 #pragma once
 
 #include "platform/Geometry.h"
