@@ -1,3 +1,5 @@
+// Reading and checking BMFont files line by line, with one warning for what is left out.
+
 #include "platform/widgets/BitmapFont.h"
 
 #include "platform/Assets.h"

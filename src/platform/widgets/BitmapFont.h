@@ -1,3 +1,5 @@
+// A bitmap font read from a text BMFont file: glyphs on page pictures, advances and kerning.
+
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,5 @@
+// Laying out a label's UTF-8 text with the font's glyphs and kerning, and drawing it.
+
 #include "platform/widgets/BitmapLabel.h"
 
 #include "platform/Engine.h"

@@ -1,3 +1,5 @@
+// One line of text drawn glyph by glyph from a bitmap font.
+
 #pragma once
 
 #include "platform/Node.h"

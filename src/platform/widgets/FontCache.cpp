@@ -1,3 +1,5 @@
+// The font cache.
+
 #include "platform/widgets/FontCache.h"
 
 #include "platform/widgets/BitmapFont.h"

@@ -1,3 +1,5 @@
+// Bitmap fonts by asset name, each read once a run.
+
 #pragma once
 
 #include <map>

@@ -1,3 +1,5 @@
+// The menu's touch handling: claiming, following the press from item to item, activating.
+
 #include "platform/widgets/Menu.h"
 
 #include "platform/Engine.h"

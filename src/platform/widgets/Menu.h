@@ -1,3 +1,5 @@
+// The layer that holds menu items and gives them touches, pressing and activating them.
+
 #pragma once
 
 #include "platform/Layer.h"

@@ -1,3 +1,5 @@
+// Menu items: taking their handler and calling it when activated while enabled.
+
 #include "platform/widgets/MenuItem.h"
 
 namespace engine {

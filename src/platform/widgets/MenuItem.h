@@ -1,3 +1,5 @@
+// A button inside a menu, with its touch area and handler.
+
 #pragma once
 
 #include "platform/Node.h"

@@ -1,3 +1,5 @@
+// Emitting, moving and drawing the particles of snow, rain and fireworks.
+
 #include "platform/widgets/ParticleEffect.h"
 
 #include "platform/Engine.h"

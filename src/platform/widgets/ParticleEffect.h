@@ -1,3 +1,5 @@
+// The ready-made particle effects (snow, rain, fireworks), in a fixed array of particles.
+
 #pragma once
 
 #include "platform/Node.h"

@@ -1,3 +1,5 @@
+// Drawing the particle pictures' pixels into SDL surfaces, once a run.
+
 #include "platform/widgets/ParticlePictures.h"
 
 #include "platform/Log.h"

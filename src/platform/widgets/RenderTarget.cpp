@@ -1,3 +1,5 @@
+// Render targets: their texture on the renderer and drawing node trees into it.
+
 #include "platform/widgets/RenderTarget.h"
 
 #include "platform/Engine.h"

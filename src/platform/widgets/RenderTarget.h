@@ -1,3 +1,5 @@
+// A picture that node trees are drawn into, at the screen's pixel density.
+
 #pragma once
 
 #include "platform/Ref.h"

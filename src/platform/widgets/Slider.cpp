@@ -1,3 +1,5 @@
+// The slider's drawing and the touches that drag its value.
+
 #include "platform/widgets/Slider.h"
 
 #include "platform/Engine.h"

@@ -1,3 +1,5 @@
+// A horizontal control for a value from 0 to 1, drawn from track, progress and thumb pictures.
+
 #pragma once
 
 #include "platform/Node.h"

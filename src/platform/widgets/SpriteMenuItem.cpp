@@ -1,3 +1,5 @@
+// Showing a sprite button's normal or pressed sprite.
+
 #include "platform/widgets/SpriteMenuItem.h"
 
 #include "platform/Sprite.h"

@@ -1,3 +1,5 @@
+// A button drawn by sprites: one at rest, one while pressed.
+
 #pragma once
 
 #include "platform/widgets/MenuItem.h"

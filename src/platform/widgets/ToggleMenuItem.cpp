@@ -1,3 +1,5 @@
+// Switching a toggle's shown sub-item and activating it.
+
 #include "platform/widgets/ToggleMenuItem.h"
 
 #include <nlohmann/json.hpp>

@@ -1,3 +1,5 @@
+// A button that steps through sub-items, showing one at a time.
+
 #pragma once
 
 #include "platform/RefVector.h"
