@@ -1,3 +1,6 @@
+// The allocation count: replaced malloc, calloc, realloc and operator new, or the address
+// sanitizer's allocation hooks in the sanitizer build.
+
 #include "AllocationCounter.h"
 
 #include "Sanitized.h"

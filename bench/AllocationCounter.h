@@ -1,3 +1,5 @@
+// Counting the calling thread's heap allocations between a start and a stop.
+
 #pragma once
 
 namespace bench {

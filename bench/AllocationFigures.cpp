@@ -1,3 +1,6 @@
+// Replaying the recorded runs with allocations counted, and telling the frames in which no
+// actor changes state.
+
 #include "AllocationFigures.h"
 
 #include "AllocationCounter.h"

@@ -1,3 +1,5 @@
+// The figures for heap allocations per frame in steady play.
+
 #pragma once
 
 #include "LevelRun.h"

@@ -1,3 +1,5 @@
+// Reading the bench's command line, with a message for each mistake.
+
 #include "BenchOptions.h"
 
 #include <charconv>

@@ -1,3 +1,5 @@
+// The bench's command line.
+
 #pragma once
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// Keeping each benchmark's time per iteration, median and range from Google Benchmark's runs.
+
 #include "BenchmarkResults.h"
 
 #include <algorithm>

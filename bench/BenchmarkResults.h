@@ -1,3 +1,5 @@
+// Google Benchmark's console report, kept by benchmark name for the figure table.
+
 #pragma once
 
 #include "FigureTable.h"

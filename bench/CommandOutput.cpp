@@ -1,3 +1,5 @@
+// Reading a shell command's output through popen.
+
 #include "CommandOutput.h"
 
 #include <cstdio>

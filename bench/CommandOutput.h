@@ -1,3 +1,5 @@
+// What a shell command prints.
+
 #pragma once
 
 #include <string>

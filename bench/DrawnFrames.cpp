@@ -1,3 +1,6 @@
+// The drawn-frame shots: recording each frame's SDL calls, checking the replay draws the same
+// picture, and the benchmarks of both.
+
 #include "DrawnFrames.h"
 
 #include "BenchmarkResults.h"

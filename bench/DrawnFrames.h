@@ -1,3 +1,5 @@
+// The busiest pictures the game draws, timed against the same SDL calls replayed bare.
+
 #pragma once
 
 #include "BenchmarkResults.h"

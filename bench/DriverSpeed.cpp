@@ -1,3 +1,6 @@
+// Timing the scenario driver as a whole process and in this one, against the level's physics
+// replayed in a bare Chipmunk space.
+
 #include "DriverSpeed.h"
 
 #include "FigureTable.h"

@@ -1,3 +1,5 @@
+// How fast the scenario driver plays, in simulated seconds per wall second.
+
 #pragma once
 
 #include "LevelRun.h"

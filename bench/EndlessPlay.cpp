@@ -1,3 +1,5 @@
+// Restarting the level once its end panel has shown for a while.
+
 #include "EndlessPlay.h"
 
 #include "GameSession.h"

@@ -1,3 +1,5 @@
+// The bot playing one level on and on, restarting it after each end.
+
 #pragma once
 
 #include "InputScript.h"

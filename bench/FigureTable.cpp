@@ -1,3 +1,5 @@
+// Printing the figure table and writing it as JSON.
+
 #include "FigureTable.h"
 
 #include <cmath>

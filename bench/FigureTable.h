@@ -1,3 +1,5 @@
+// The bench's results: each figure beside its floor's and read against its goal.
+
 #pragma once
 
 #include <iosfwd>

@@ -1,3 +1,5 @@
+// Launching the game headless with the source assets, an in-memory store and a fixed clock.
+
 #include "GameSession.h"
 
 #include "actors/Chicken.h"

@@ -1,3 +1,5 @@
+// The game on the headless backend, launched alike every time, for the bench to measure.
+
 #pragma once
 
 #include <memory>

@@ -1,3 +1,5 @@
+// The goals the bench's figures are read against.
+
 #pragma once
 
 #include "FigureTable.h"

@@ -1,3 +1,6 @@
+// Handing a script's input to the headless backend before each frame, or writing it as a
+// scenario for the driver.
+
 #include "InputScript.h"
 
 #include "platform/backends/HeadlessBackend.h"

@@ -1,3 +1,5 @@
+// A player's input, frame by frame, so that a run can be played again alike.
+
 #pragma once
 
 #include "platform/Geometry.h"

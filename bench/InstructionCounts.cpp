@@ -1,3 +1,6 @@
+// Running this bench as a child under callgrind, counting only inside the counted work, and
+// reading its counts.
+
 #include "InstructionCounts.h"
 
 #include "DrawnFrames.h"

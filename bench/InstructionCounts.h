@@ -1,3 +1,6 @@
+// Instruction counts under valgrind's callgrind for the simulated and drawn frames and their
+// floors.
+
 #pragma once
 
 #include "LevelRun.h"

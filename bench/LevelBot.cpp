@@ -1,3 +1,5 @@
+// The bot's aim at the nearest egg or bird, its flaps and its tilt.
+
 #include "LevelBot.h"
 
 #include "InputScript.h"

@@ -1,3 +1,5 @@
+// A steady player with no randomness of its own, deciding each frame's input from the level.
+
 #pragma once
 
 namespace coopdash {

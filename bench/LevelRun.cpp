@@ -1,3 +1,5 @@
+// Recording level runs and playing them again from their input.
+
 #include "LevelRun.h"
 
 #include "GameSession.h"

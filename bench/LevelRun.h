@@ -1,3 +1,5 @@
+// A level played by the bot and recorded (input, physics, outcome), and its replay.
+
 #pragma once
 
 #include "InputScript.h"

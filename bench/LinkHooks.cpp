@@ -1,3 +1,5 @@
+// The wrapped Chipmunk, SDL and SDL_image calls, passed on to the real ones.
+
 #include "LinkHooks.h"
 
 #include <SDL.h>

@@ -1,3 +1,6 @@
+// Watching the engine's calls to Chipmunk's step, SDL's drawing and SDL_image's loader,
+// routed through the bench by the linker's --wrap.
+
 #pragma once
 
 #include "floors/DrawList.h"

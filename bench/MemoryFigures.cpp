@@ -1,3 +1,6 @@
+// Playing the hour and reading the peak resident set and the growth of the resident set and
+// the heap.
+
 #include "MemoryFigures.h"
 
 #include "EndlessPlay.h"

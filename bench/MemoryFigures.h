@@ -1,3 +1,5 @@
+// The process's memory over a simulated hour of the bot playing level 9.
+
 #pragma once
 
 namespace bench {

@@ -1,3 +1,6 @@
+// Recording bodies, the game's changes to them and its contact verdicts from Chipmunk's
+// bodies and arbiters.
+
 #include "PhysicsRecorder.h"
 
 #include "platform/physics/PhysicsBody.h"

@@ -1,3 +1,5 @@
+// Writing down every step of one physics world as a script the Chipmunk floor can replay.
+
 #pragma once
 
 #include "LinkHooks.h"

@@ -1,3 +1,5 @@
+// Reading the process's memory from /proc/self/status and glibc's allocator.
+
 #include "ProcessMemory.h"
 
 #include <fstream>

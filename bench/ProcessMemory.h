@@ -1,3 +1,5 @@
+// This process's memory: resident set, its peak, and the heap in use.
+
 #pragma once
 
 namespace bench {

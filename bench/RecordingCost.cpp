@@ -1,3 +1,5 @@
+// A level run replayed with the session recorder writing to a file, beside the run without.
+
 #include "RecordingCost.h"
 
 #include "FigureTable.h"

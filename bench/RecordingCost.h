@@ -1,3 +1,5 @@
+// What recording a window session costs per frame, and how often the recorder writes.
+
 #pragma once
 
 #include "BenchmarkResults.h"

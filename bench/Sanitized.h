@@ -1,3 +1,5 @@
+// Whether the bench is built with AddressSanitizer.
+
 #pragma once
 
 // BENCH_SANITIZED is 1 in a build with AddressSanitizer (the test build), which replaces the

@@ -1,3 +1,5 @@
+// Checking the runs' replays and floors match their recordings, and benchmarking both.
+
 #include "SimulatedFrames.h"
 
 #include "BenchmarkResults.h"

@@ -1,3 +1,5 @@
+// The simulated frame of each level run, timed against its physics in a bare Chipmunk space.
+
 #pragma once
 
 #include "BenchmarkResults.h"

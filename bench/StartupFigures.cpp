@@ -1,3 +1,5 @@
+// The headless start-up beside its floor, and the window start-up script's figures.
+
 #include "StartupFigures.h"
 
 #include "BenchmarkResults.h"

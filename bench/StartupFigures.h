@@ -1,3 +1,5 @@
+// Start-up to the first presented frame, headless and in a window, against bare SDL.
+
 #pragma once
 
 #include "BenchmarkResults.h"

@@ -1,3 +1,5 @@
+// Running the window play script and reading its lines into the figure table.
+
 #include "WindowPlay.h"
 
 #include "CommandOutput.h"

@@ -1,3 +1,5 @@
+// The window as it is played: frame times, missed frames, memory and allocations.
+
 #pragma once
 
 #include <string>

@@ -1,3 +1,6 @@
+// Replaying a physics script in a bare Chipmunk space, with a collision handler deciding by
+// the same masks.
+
 #include "floors/ChipmunkFloor.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The least a recorded physics run can cost: a bare Chipmunk space replaying it.
+
 #pragma once
 
 #include "floors/PhysicsScript.h"

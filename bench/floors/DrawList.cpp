@@ -1,3 +1,5 @@
+// Replaying a draw list's calls on an SDL renderer.
+
 #include "floors/DrawList.h"
 
 namespace floors {

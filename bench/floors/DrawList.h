@@ -1,3 +1,5 @@
+// One frame's drawing as the SDL calls that made it, replayable with nothing around it.
+
 #pragma once
 
 #include <SDL.h>

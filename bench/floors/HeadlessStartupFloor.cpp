@@ -1,3 +1,5 @@
+// The bare start-up on SDL's software renderer on a surface, with SDL_image loading.
+
 #include "floors/HeadlessStartupFloor.h"
 
 #include <SDL_image.h>

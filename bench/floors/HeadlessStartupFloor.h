@@ -1,3 +1,5 @@
+// The least a headless start-up can cost: bare SDL loading and drawing the same pictures.
+
 #pragma once
 
 #include <SDL.h>

@@ -1,3 +1,5 @@
+// A physics run written down as plain data for the Chipmunk floor.
+
 #pragma once
 
 #include <cstdint>
