@@ -1,5 +1,3 @@
-// Reporting calls the engine cannot carry out as asked: abort when strict, else warn once.
-
 #pragma once
 
 // Misuse of the engine by the code above it: a call the engine cannot carry out as asked (a

@@ -1,5 +1,3 @@
-// The leak checker's suppressions for system libraries, in the sanitizer build.
-
 #pragma once
 
 // Defaults for the leak checker of the sanitizer build: system libraries that keep one-off

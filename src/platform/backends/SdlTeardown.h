@@ -1,5 +1,3 @@
-// The close-down shared by the SDL backends.
-
 #pragma once
 
 // The one order in which the SDL backends (the window's and the browser's) close down.
