@@ -15,6 +15,7 @@
 #include "RecordingCost.h"
 #include "SimulatedFrames.h"
 #include "StartupFigures.h"
+#include "WindowFloorList.h"
 #include "WindowPlay.h"
 #include "level/LevelTable.h"
 
@@ -61,6 +62,11 @@ nlohmann::json machine(const BenchOptions& options) {
     };
 }
 
+// The build folder: bench/coopdash-bench sits in its bench/.
+std::filesystem::path buildFolder(const std::string& self) {
+    return std::filesystem::path(self).parent_path().parent_path();
+}
+
 // This program, to run again under valgrind.
 std::string selfPath(const char* argv0) {
     std::error_code error;
@@ -68,9 +74,9 @@ std::string selfPath(const char* argv0) {
     return error ? std::string(argv0) : self.string();
 }
 
-// The game built with the bench: bench/coopdash-bench sits in the build folder's bench/.
+// The game built with the bench.
 std::string gamePath(const std::string& self) {
-    return (std::filesystem::path(self).parent_path().parent_path() / "coopdash").string();
+    return (buildFolder(self) / "coopdash").string();
 }
 
 bool writeJson(const std::string& path, const nlohmann::json& results) {
@@ -140,6 +146,10 @@ int main(int argc, char** argv) {
     simulated.check(problems);
     DrawnFrames drawn(runs, timing);
     drawn.check(problems);
+    // The frame that the window's floor replays (tools/bare_window.cpp).
+    const std::string floorList =
+        (buildFolder(selfPath(argv[0])) / "level9-draw-list.txt").string();
+    const std::size_t floorCalls = writeWindowFloorList(runs.back(), floorList, problems);
     StartupFigures startup(timing);
     startup.check(problems);
     RecordingCost recording(runs.back(), timing);
@@ -163,7 +173,7 @@ int main(int argc, char** argv) {
         if (options.windowPlay() > 0) {
             std::cerr << "the window played: " << COOPDASH_WINDOW_PLAY_SCRIPT << "\n";
             measureWindowPlay(COOPDASH_WINDOW_PLAY_SCRIPT, *options.windowStartup,
-                              options.windowPlay(), "2 3", table);
+                              options.windowPlay(), "2 3", {floorList, floorCalls}, table);
         }
     }
     std::cerr << "instructions, counted by callgrind\n";

@@ -46,7 +46,17 @@ SDL_Renderer* screen() {
     return engine::Engine::instance().renderer()->sdl();
 }
 
-std::vector<std::uint32_t> pixels() {
+} // namespace
+
+std::span<const DrawnFrames::Shot> DrawnFrames::shots() {
+    return kShots;
+}
+
+const DrawnFrames::Shot& DrawnFrames::busiest() {
+    return kShots[kScaledShot];
+}
+
+std::vector<std::uint32_t> DrawnFrames::screenPixels() {
     int w = 0;
     int h = 0;
     SDL_GetRendererOutputSize(screen(), &w, &h);
@@ -54,12 +64,6 @@ std::vector<std::uint32_t> pixels() {
     SDL_RenderReadPixels(screen(), nullptr, SDL_PIXELFORMAT_ARGB8888, all.data(),
                          w * static_cast<int>(sizeof(std::uint32_t)));
     return all;
-}
-
-} // namespace
-
-std::span<const DrawnFrames::Shot> DrawnFrames::shots() {
-    return kShots;
 }
 
 floors::DrawList DrawnFrames::recordFrame(GameSession& session) {
@@ -127,9 +131,9 @@ void DrawnFrames::check(std::vector<std::string>& problems) {
         prepare(session, shot);
         floors::DrawList list = recordFrame(session);
         calls_.push_back(list.size());
-        std::vector<std::uint32_t> engineDrew = pixels();
+        std::vector<std::uint32_t> engineDrew = screenPixels();
         floors::replay(screen(), list);
-        std::vector<std::uint32_t> floorDrew = pixels();
+        std::vector<std::uint32_t> floorDrew = screenPixels();
         if (list.empty() || floorDrew != engineDrew) {
             long differ = 0;
             for (std::size_t i = 0; i < std::min(floorDrew.size(), engineDrew.size()); ++i) {

@@ -6,6 +6,7 @@
 #include "LevelRun.h"
 #include "floors/DrawList.h"
 
+#include <cstdint>
 #include <span>
 #include <string>
 #include <vector>
@@ -32,10 +33,14 @@ public:
         bool paused; // with the pause scene over the level
     };
     static std::span<const Shot> shots();
+    // The busiest shot, which a window draws at its scales too.
+    static const Shot& busiest();
     // Brings session to the moment the shot shows: run (the shot's level) played for a while.
     static void prepare(GameSession& session, const LevelRun& run, const Shot& shot);
     // The engine's next frame as a list of SDL calls.
     static floors::DrawList recordFrame(GameSession& session);
+    // The session's screen as it shows now, ARGB8888, row after row.
+    static std::vector<std::uint32_t> screenPixels();
 
 private:
     void prepare(GameSession& session, const Shot& shot) const;

@@ -2,6 +2,8 @@
 
 #include "LinkHooks.h"
 
+#include "PictureSources.h"
+
 #include <SDL.h>
 #include <SDL_image.h>
 #include <chipmunk/chipmunk.h>
@@ -12,6 +14,7 @@ namespace {
 StepWatcher* stepWatcher = nullptr;
 floors::DrawList* drawList = nullptr;
 std::vector<std::string>* pictureLoads = nullptr;
+PictureSources* pictureSources = nullptr;
 
 using floors::DrawCall;
 
@@ -48,6 +51,10 @@ void recordPictureLoads(std::vector<std::string>* files) {
     pictureLoads = files;
 }
 
+void recordPictureSources(PictureSources* sources) {
+    pictureSources = sources;
+}
+
 } // namespace bench
 
 using bench::DrawCall;
@@ -64,6 +71,10 @@ int __real_SDL_RenderCopyExF(SDL_Renderer* renderer, SDL_Texture* texture, const
 int __real_SDL_RenderFillRectF(SDL_Renderer* renderer, const SDL_FRect* rect);
 int __real_SDL_RenderDrawRectF(SDL_Renderer* renderer, const SDL_FRect* rect);
 SDL_Surface* __real_IMG_Load(const char* file);
+void __real_SDL_FreeSurface(SDL_Surface* surface);
+SDL_Texture* __real_SDL_CreateTextureFromSurface(SDL_Renderer* renderer, SDL_Surface* surface);
+SDL_Texture* __real_SDL_CreateTexture(SDL_Renderer* renderer, Uint32 format, int access, int w,
+                                      int h);
 
 void __wrap_cpSpaceStep(cpSpace* space, cpFloat dt) {
     bench::StepWatcher* watcher = bench::stepWatcher;
@@ -125,6 +136,7 @@ int __wrap_SDL_RenderCopyExF(SDL_Renderer* renderer, SDL_Texture* texture, const
         SDL_GetTextureColorMod(texture, &call.color.r, &call.color.g, &call.color.b);
         SDL_GetTextureAlphaMod(texture, &call.color.a);
         SDL_GetTextureBlendMode(texture, &call.blend);
+        SDL_GetTextureScaleMode(texture, &call.filter);
         bench::drawList->push_back(call);
     }
     return __real_SDL_RenderCopyExF(renderer, texture, source, area, angle, center, flip);
@@ -148,6 +160,34 @@ SDL_Surface* __wrap_IMG_Load(const char* file) {
     if (bench::pictureLoads != nullptr && file != nullptr) {
         bench::pictureLoads->push_back(file);
     }
-    return __real_IMG_Load(file);
+    SDL_Surface* surface = __real_IMG_Load(file);
+    if (bench::pictureSources != nullptr) {
+        bench::pictureSources->loaded(surface, file);
+    }
+    return surface;
+}
+
+void __wrap_SDL_FreeSurface(SDL_Surface* surface) {
+    if (bench::pictureSources != nullptr) {
+        bench::pictureSources->freed(surface);
+    }
+    __real_SDL_FreeSurface(surface);
+}
+
+SDL_Texture* __wrap_SDL_CreateTextureFromSurface(SDL_Renderer* renderer, SDL_Surface* surface) {
+    SDL_Texture* texture = __real_SDL_CreateTextureFromSurface(renderer, surface);
+    if (bench::pictureSources != nullptr) {
+        bench::pictureSources->uploaded(texture, surface);
+    }
+    return texture;
+}
+
+SDL_Texture* __wrap_SDL_CreateTexture(SDL_Renderer* renderer, Uint32 format, int access, int w,
+                                      int h) {
+    SDL_Texture* texture = __real_SDL_CreateTexture(renderer, format, access, w, h);
+    if (bench::pictureSources != nullptr) {
+        bench::pictureSources->madeBlank(texture);
+    }
+    return texture;
 }
 }

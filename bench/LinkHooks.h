@@ -1,5 +1,5 @@
-// Watching the engine's calls to Chipmunk's step, SDL's drawing and SDL_image's loader,
-// routed through the bench by the linker's --wrap.
+// Watching the engine's calls to Chipmunk's step, SDL's drawing, textures and surfaces and
+// SDL_image's loader, routed through the bench by the linker's --wrap.
 
 #pragma once
 
@@ -10,9 +10,14 @@
 
 struct cpSpace;
 
-// The bench links with the engine's calls to Chipmunk's step, SDL's drawing and SDL_image's
-// loader routed through here (the linker's --wrap), so it can watch what the engine asks of
-// the libraries without the engine knowing. With nothing installed, each call goes straight on.
+namespace bench {
+class PictureSources;
+} // namespace bench
+
+// The bench links with the engine's calls to Chipmunk's step, SDL's drawing, textures and
+// surfaces and SDL_image's loader routed through here (the linker's --wrap), so it can watch what
+// the engine asks of the libraries without the engine knowing. With nothing installed, each call
+// goes straight on.
 namespace bench {
 
 class StepWatcher {
@@ -28,5 +33,7 @@ void watchSteps(StepWatcher* watcher);
 void recordDrawing(floors::DrawList* list);
 // Every picture file loaded from now on is appended to files.
 void recordPictureLoads(std::vector<std::string>* files);
+// Every picture decoded, surface freed and texture made from now on is told to sources.
+void recordPictureSources(PictureSources* sources);
 
 } // namespace bench

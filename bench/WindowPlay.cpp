@@ -56,9 +56,13 @@ std::map<std::string, std::map<std::string, PlayLine>> parse(const std::string& 
 } // namespace
 
 void measureWindowPlay(const std::string& script, const std::string& buildDir, int seconds,
-                       const std::string& scales, FigureTable& table) {
-    std::string output = commandOutput("sh '" + script + "' '" + buildDir + "' " +
-                                       std::to_string(seconds) + " '" + scales + "' 2>&1");
+                       const std::string& scales, const FloorList& floorList, FigureTable& table) {
+    // Without a list written in this run, the script would replay whatever an earlier run left.
+    const std::string output =
+        floorList.calls == 0
+            ? "the floor's draw list was not written"
+            : commandOutput("sh '" + script + "' '" + buildDir + "' " + std::to_string(seconds) +
+                            " '" + scales + "' '" + floorList.path + "' 2>&1");
     auto lines = parse(output);
     const std::string played = std::to_string(seconds) + " s of level 9 played in the window";
     if (lines.empty()) {
@@ -81,8 +85,12 @@ void measureWindowPlay(const std::string& script, const std::string& buildDir, i
         const std::string where = ", " + played + " under Xvfb, scale " + scale;
         const std::string how = std::to_string(static_cast<long>(ours.frames)) + " frames, " +
                                 (ours.renderer.empty() ? "SDL's" : ours.renderer) +
-                                " renderer; the floor: the bare SDL loop drawing its pictures "
-                                "for as long, paced alike";
+                                " renderer; the floor: the bare SDL loop replaying level 9's "
+                                "recorded frame (" +
+                                std::to_string(floorList.calls) +
+                                " SDL calls, its pictures loaded from their files, every "
+                                "place scaled as the window scales it) for as long, paced "
+                                "alike";
         struct Row {
             const char* name;
             const char* unit;

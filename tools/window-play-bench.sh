@@ -2,8 +2,9 @@
 # The window as it is played: level 9 in the real window on a virtual display for SECONDS,
 # opened through the menus by xdotool clicks (a settings file with every level unlocked) and
 # played by xdotool key presses (flaps and tilts in a fixed pattern), beside the bare SDL program
-# (tools/bare_window.cpp) drawing its pictures in the same window size, paced alike, for as
-# long. For each SCALE it prints the frame-time distribution (from COOPDASH_FRAME_TIMES), the
+# (tools/bare_window.cpp) in the same window size replaying DRAW_LIST, level 9's frame recorded
+# by the bench (coopdash-bench writes BUILD_DIR/level9-draw-list.txt, the default), paced
+# alike, for as long. For each SCALE it prints the frame-time distribution (from COOPDASH_FRAME_TIMES), the
 # peak resident memory (VmHWM) and the heap allocations a frame (counted by
 # liballocation_count.so through LD_PRELOAD, over the play only) of both programs:
 #   "  play scale 2 game: frames 10800, median 16.7, p99 17.9, p999 21.0, max 24.1, missed 0,
@@ -11,19 +12,22 @@
 #   "  play scale 2 bare: ..."
 # A missed frame is an interval longer than 1.5 frames (25 ms): a picture that stayed on the
 # screen for two refreshes or more.
-#   tools/window-play-bench.sh BUILD_DIR [SECONDS [SCALES]]   (default 180 s, scales "2 3")
+#   tools/window-play-bench.sh BUILD_DIR [SECONDS [SCALES [DRAW_LIST]]]
+# (default 180 s, scales "2 3")
 # SHOT=PREFIX also saves the window's picture at the play's end as PREFIX-SCALE.png (ImageMagick's
 # import), to see that it was level 9 that was played.
 set -eu
 build="$1"
 seconds="${2:-180}"
 scales="${3:-2 3}"
+list="${4:-$build/level9-draw-list.txt}"
 here="$(cd "$(dirname "$0")" && pwd)"
 assets="$here/../assets"
 counter="$build/liballocation_count.so"
 for program in "$build/coopdash" "$build/bare_window" "$counter"; do
 	[ -e "$program" ] || { echo "missing $program (make bench builds it)"; exit 1; }
 done
+[ -e "$list" ] || { echo "missing $list (coopdash-bench writes it, --short too)"; exit 1; }
 for tool in Xvfb xdotool; do
 	command -v "$tool" >/dev/null || { echo "missing $tool (tools/install-deps.sh test installs it)"; exit 1; }
 done
@@ -117,18 +121,26 @@ JSON
 	renderer="$(sed -n 's/.* \([a-z0-9_]*\) renderer on .*/\1/p' "$work/game.err" | head -n 1)"
 	echo "  play scale $scale game: $(summary "$work/frames" "$span" "$work/count"), peak $peak, renderer ${renderer:-unknown}"
 
-	# The floor: the bare program, its pictures drawn for as long.
+	# The floor: the bare program, level 9's recorded frame replayed for as long.
 	rm -f "$work/frames" "$work/count"
 	COOPDASH_FRAME_TIMES="$work/frames" COOPDASH_ALLOCATION_COUNT="$work/count" \
 		COOPDASH_LOOP_SECONDS=$((seconds + 3)) LD_PRELOAD="$counter" \
-		"$build/bare_window" "$assets" "$scale" >/dev/null 2>&1 &
+		"$build/bare_window" "$assets" "$scale" "$list" >/dev/null 2>"$work/bare.err" &
 	pid=$!
 	sleep 3
-	kill -USR1 "$pid"
-	begin="$(now_ms)"
-	sleep "$seconds"
-	peak="$(peak_mb "$pid")"
-	wait "$pid" 2>/dev/null || true
+	peak=""
+	if kill -USR1 "$pid" 2>/dev/null; then
+		begin="$(now_ms)"
+		sleep "$seconds"
+		peak="$(peak_mb "$pid" 2>/dev/null)" || peak=""
+	fi
+	status=0
+	wait "$pid" 2>/dev/null || status=$?
 	pid=""
+	if [ "$status" -ne 0 ] || [ -z "$peak" ]; then
+		echo "the bare program ended before its play was measured (status $status):"
+		cat "$work/bare.err"
+		exit 1
+	fi
 	echo "  play scale $scale bare: $(summary "$work/frames" "$(($(now_ms) - begin))" "$work/count"), peak $peak"
 done
