@@ -94,6 +94,9 @@ std::optional<Spread> Figure::ratioSpread() const {
 }
 
 Verdict Figure::verdict() const {
+    if (!judgeable && goal.kind != Goal::Kind::None) {
+        return Verdict::Unclear;
+    }
     switch (goal.kind) {
     case Goal::Kind::None:
         return Verdict::None;

@@ -46,6 +46,9 @@ struct Figure {
     std::optional<Spread> oursSpread;
     std::optional<Spread> floorSpread;
     Goal goal;
+    // False when the run could not show whether the goal is met (the note says why): then the
+    // goal is unclear whatever the figures say.
+    bool judgeable = true;
     std::string note; // why a figure is missing, or what to know in reading it
 
     // Adds to the note, after what it says already.

@@ -6,6 +6,8 @@
 #include "FigureTable.h"
 #include "Goals.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <map>
 #include <regex>
 #include <sstream>
@@ -16,7 +18,7 @@ namespace {
 
 // One program's line of the script:
 //   "  play scale 2 game: frames 10800, median 16.7, p99 17.9, p999 21.0, max 24.1, missed 0,
-//    allocations 35.21, peak 110.0[, renderer opengl]"
+//    allocations 35.21, peak 110.0, others 0.02[, renderer opengl]"
 struct PlayLine {
     double frames = 0;
     double median = 0;
@@ -26,15 +28,27 @@ struct PlayLine {
     double missed = 0;
     double allocations = 0;
     double peak = 0;
+    double others = 0; // processors' worth of the rest of the machine's work during the play
     std::string renderer;
 };
+
+// An idle machine: the other processes kept at most this much of one processor busy.
+constexpr double kIdleOthers = 0.2;
+// The missed-frame goal is for this long a play.
+constexpr int kGoalSeconds = 180;
+
+std::string shownOthers(double processors) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%.2f", processors);
+    return text;
+}
 
 // Each scale's game and bare lines, by scale.
 std::map<std::string, std::map<std::string, PlayLine>> parse(const std::string& output) {
     static const std::regex pattern(
         R"(^  play scale (\S+) (game|bare): frames ([0-9]+), median ([0-9.]+), p99 ([0-9.]+), )"
         R"(p999 ([0-9.]+), max ([0-9.]+), missed ([0-9]+), allocations (-?[0-9.]+), )"
-        R"(peak ([0-9.]+)(, renderer (\S+))?)");
+        R"(peak ([0-9.]+), others ([0-9.]+)(, renderer (\S+))?)");
     std::map<std::string, std::map<std::string, PlayLine>> lines;
     std::istringstream text(output);
     for (std::string line; std::getline(text, line);) {
@@ -43,12 +57,12 @@ std::map<std::string, std::map<std::string, PlayLine>> parse(const std::string& 
             continue;
         }
         PlayLine& into = lines[found[1]][found[2]];
-        double* fields[] = {&into.frames, &into.median, &into.p99,         &into.p999,
-                            &into.max,    &into.missed, &into.allocations, &into.peak};
+        double* fields[] = {&into.frames, &into.median,      &into.p99,  &into.p999,  &into.max,
+                            &into.missed, &into.allocations, &into.peak, &into.others};
         for (std::size_t i = 0; i < std::size(fields); ++i) {
             *fields[i] = std::stod(found[i + 3]);
         }
-        into.renderer = found[12].matched ? found[12].str() : "";
+        into.renderer = found[13].matched ? found[13].str() : "";
     }
     return lines;
 }
@@ -115,6 +129,18 @@ void measureWindowPlay(const std::string& script, const std::string& buildDir, i
             figure.floor = floor.*row.field;
             figure.goal = row.goal;
             figure.note = how;
+            if (row.goal.kind != Goal::Kind::None) {
+                // A frame missed while other work held the processors says nothing of ours.
+                // So does a play shorter than the goal's.
+                const double busiest = std::max(ours.others, floor.others);
+                const bool idle = busiest <= kIdleOthers;
+                figure.judgeable = idle && seconds >= kGoalSeconds;
+                figure.addNote("the rest of the machine kept " + shownOthers(busiest) +
+                               " processors busy (" + (idle ? "idle" : "not idle") + ")");
+                if (!figure.judgeable) {
+                    figure.addNote("the goal cannot be read from this run");
+                }
+            }
             if (row.field == &PlayLine::allocations) {
                 figure.addNote("counted by an LD_PRELOAD malloc counter over the play only");
                 if (ours.allocations < 0 || floor.allocations < 0) {

@@ -4,11 +4,12 @@
 # played by xdotool key presses (flaps and tilts in a fixed pattern), beside the bare SDL program
 # (tools/bare_window.cpp) in the same window size replaying DRAW_LIST, level 9's frame recorded
 # by the bench (coopdash-bench writes BUILD_DIR/level9-draw-list.txt, the default), paced
-# alike, for as long. For each SCALE it prints the frame-time distribution (from COOPDASH_FRAME_TIMES), the
-# peak resident memory (VmHWM) and the heap allocations a frame (counted by
-# liballocation_count.so through LD_PRELOAD, over the play only) of both programs:
+# alike, for as long. For each SCALE it prints the frame-time distribution (from
+# COOPDASH_FRAME_TIMES), the heap allocations a frame (counted by liballocation_count.so
+# through LD_PRELOAD, over the play only), the peak resident memory (VmHWM) and how busy the
+# rest of the machine was meanwhile (processors' worth) for both programs:
 #   "  play scale 2 game: frames 10800, median 16.7, p99 17.9, p999 21.0, max 24.1, missed 0,
-#    peak 112.3, allocations 0.05, renderer opengl"
+#    allocations 0.05, peak 112.3, others 0.02, renderer opengl"
 #   "  play scale 2 bare: ..."
 # A missed frame is an interval longer than 1.5 frames (25 ms): a picture that stayed on the
 # screen for two refreshes or more.
@@ -44,6 +45,29 @@ start_virtual_display 2048x2048x24
 export SDL_AUDIODRIVER=dummy
 
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
+
+# The processor time the whole machine has spent busy, and that process $1 has spent, in clock
+# ticks (/proc/stat's first line; utime and stime of /proc/PID/stat, read after its name).
+machine_ticks() { awk '/^cpu / { print $2 + $3 + $4 + $7 + $8 + $9; exit }' /proc/stat; }
+process_ticks() { sed 's/.*) //' "/proc/$1/stat" | awk '{ print $12 + $13 }'; }
+ticks_a_second="$(getconf CLK_TCK)"
+
+# How busy the rest of the machine was while $1 played: the processors' time of every process
+# but the program (pid) and the display server (xvfb_pid), from the readings taken by
+# note_start, in processors' worth (0.5: half a processor busy all along). A missed frame can
+# only be blamed on the program when this is near 0.
+note_start() {
+	start_machine="$(machine_ticks)"
+	start_own=$(($(process_ticks "$pid") + $(process_ticks "$xvfb_pid")))
+	start_ms="$(now_ms)"
+}
+others_busy() {
+	own=$(($(process_ticks "$pid") + $(process_ticks "$xvfb_pid") - start_own))
+	awk -v all=$(($(machine_ticks) - start_machine)) -v own="$own" -v tick="$ticks_a_second" \
+		-v ms=$(($(now_ms) - start_ms)) 'BEGIN {
+			busy = ms > 0 ? (all - own) / tick / (ms / 1000) : 0
+			printf "%.2f", busy < 0 ? 0 : busy }'
+}
 
 # Peak resident memory of process $1 in MB, read while it runs.
 peak_mb() { awk '/^VmHWM:/ { printf "%.1f", $2 / 1024 }' "/proc/$1/status"; }
@@ -111,15 +135,17 @@ JSON
 	sleep 2
 	kill -USR1 "$pid"
 	begin="$(now_ms)"
+	note_start
 	play_keys "$seconds"
 	if [ -n "${SHOT:-}" ]; then import -window "$window" "$SHOT-$scale.png"; fi
 	peak="$(peak_mb "$pid")"
+	others="$(others_busy)"
 	span=$(($(now_ms) - begin))
 	kill "$pid"
 	wait "$pid" 2>/dev/null || true
 	pid=""
 	renderer="$(sed -n 's/.* \([a-z0-9_]*\) renderer on .*/\1/p' "$work/game.err" | head -n 1)"
-	echo "  play scale $scale game: $(summary "$work/frames" "$span" "$work/count"), peak $peak, renderer ${renderer:-unknown}"
+	echo "  play scale $scale game: $(summary "$work/frames" "$span" "$work/count"), peak $peak, others $others, renderer ${renderer:-unknown}"
 
 	# The floor: the bare program, level 9's recorded frame replayed for as long.
 	rm -f "$work/frames" "$work/count"
@@ -131,8 +157,10 @@ JSON
 	peak=""
 	if kill -USR1 "$pid" 2>/dev/null; then
 		begin="$(now_ms)"
+		note_start
 		sleep "$seconds"
 		peak="$(peak_mb "$pid" 2>/dev/null)" || peak=""
+		others="$(others_busy)"
 	fi
 	status=0
 	wait "$pid" 2>/dev/null || status=$?
@@ -142,5 +170,5 @@ JSON
 		cat "$work/bare.err"
 		exit 1
 	fi
-	echo "  play scale $scale bare: $(summary "$work/frames" "$(($(now_ms) - begin))" "$work/count"), peak $peak"
+	echo "  play scale $scale bare: $(summary "$work/frames" "$(($(now_ms) - begin))" "$work/count"), peak $peak, others $others"
 done
