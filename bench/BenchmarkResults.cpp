@@ -11,8 +11,7 @@ void BenchmarkResults::ReportRuns(const std::vector<Run>& runs) {
         // The name as registered, without the settings Google Benchmark appends to it.
         const std::string& name = run.run_name.function_name;
         bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-        double seconds =
-            run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+        double seconds = run.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
         if (run.error_occurred) {
             errors_[name] = run.error_message;
         } else if (median || (run.run_type == Run::RT_Iteration && run.repetitions <= 1)) {
@@ -72,10 +71,11 @@ Figure BenchmarkResults::pairFigure(const std::string& name, std::string title, 
 
 void registerPair(const std::string& name, std::function<void(benchmark::State&)> ours,
                   std::function<void(benchmark::State&)> floor, Timing timing) {
+    // Timed by the processor time of the bench's one thread (Google Benchmark's CPU time), which
+    // other work on a busy machine stretches far less than it stretches the wall clock.
     auto add = [&](const char* side, std::function<void(benchmark::State&)> body) {
         auto* benchmark = benchmark::RegisterBenchmark((name + side).c_str(), std::move(body))
                               ->MinTime(timing.minTime)
-                              ->UseRealTime()
                               ->Unit(benchmark::kMicrosecond);
         if (timing.repetitions > 1) {
             // Each repetition is reported, not only their aggregates: the spread is read from

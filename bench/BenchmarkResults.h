@@ -13,8 +13,8 @@
 
 namespace bench {
 
-// Google Benchmark's console report, kept as well: the time per iteration of each benchmark,
-// by name: the median of its repetitions where it was repeated, and their range.
+// Google Benchmark's console report, kept as well: the processor time per iteration of each
+// benchmark, by name: the median of its repetitions where it was repeated, and their range.
 class BenchmarkResults : public benchmark::ConsoleReporter {
 public:
     BenchmarkResults() : ConsoleReporter(OO_Tabular) {}
