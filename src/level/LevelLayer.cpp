@@ -399,7 +399,7 @@ void LevelLayer::deathBond(Vec2 point) {
     sprite->setPosition(point);
     addChild(sprite, 0, TAG_DEATH_BOND);
     sprite->runAction(
-        engine::Sequence::create(engine::Animate::create(createFrameList(kDeathBondAnimation)),
+        engine::Sequence::create(engine::Animate::create(sharedFrameList(kDeathBondAnimation)),
                                  engine::CallFunction::create([this] { removeDBond(); })));
 }
 
