@@ -138,8 +138,11 @@ int main(int argc, char** argv) {
     measureAllocations(runs, allocations);
     if (options.allocationsOnly) {
         allocations.print(std::cout);
+        bool written = !options.json || writeJson(*options.json, {{"machine", machine(options)},
+                                                                  {"figures", allocations.toJson()},
+                                                                  {"problems", problems}});
         SDL_Quit();
-        return 0;
+        return written ? 0 : 1;
     }
 
     const Timing timing{options.minTime(), options.repetitions()};
