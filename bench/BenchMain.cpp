@@ -130,16 +130,26 @@ int main(int argc, char** argv) {
     }
 
     // First, while nothing else has used memory: the peak is the process's.
-    std::cerr << "memory: playing level 9 for " << options.hourFrames() / 3600
-              << " simulated minutes\n";
     FigureTable memory;
-    measureMemory(options.hourFrames(), memory);
+    if (!options.allocationsOnly) {
+        std::cerr << "memory: playing level 9 for " << options.hourFrames() / 3600
+                  << " simulated minutes\n";
+        measureMemory(options.hourFrames(), memory);
+    }
 
     std::cerr << "recording the bot's runs of the nine levels\n";
     const std::vector<LevelRun> runs = recordRuns(options.runFrames());
     std::vector<std::string> problems;
     FigureTable allocations;
     measureAllocations(runs, allocations);
+    if (options.allocationsOnly) {
+        allocations.print(std::cout);
+        bool written = !options.json || writeJson(*options.json, {{"machine", machine(options)},
+                                                                  {"figures", allocations.toJson()},
+                                                                  {"problems", problems}});
+        SDL_Quit();
+        return written ? 0 : 1;
+    }
 
     const Timing timing{options.minTime(), options.repetitions()};
     SimulatedFrames simulated(runs, timing);

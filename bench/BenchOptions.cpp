@@ -19,6 +19,8 @@ bool BenchOptions::parse(const std::vector<std::string>& arguments, BenchOptions
         };
         if (word == "--short") {
             options.quick = true;
+        } else if (word == "--allocations-only") {
+            options.allocationsOnly = true;
         } else if (word == "--help" || word == "-h") {
             options.help = true;
         } else if (word == "--json") {
@@ -82,13 +84,15 @@ bool BenchOptions::parse(const std::vector<std::string>& arguments, BenchOptions
 
 std::string BenchOptions::usage(const std::string& program) {
     return "usage: " + program +
-           " [--short] [--json PATH]\n"
+           " [--short] [--json PATH] [--allocations-only]\n"
            "       [--window-startup BUILD_DIR [--startup-runs N] [--window-play SECONDS]]\n"
            "       [--benchmark_filter=REGEX ...]\n"
            "Measures the game against the bare libraries doing the same work and prints the\n"
            "table of figures, floors and ratios.\n"
            "  --short                a quick pass that only shows everything still runs\n"
            "  --json PATH            also write every figure to PATH\n"
+           "  --allocations-only     only the heap allocations in the nine levels' play (a few\n"
+           "                         seconds; the window's figures are left out too)\n"
            "  --window-startup DIR   time the window's start-up under Xvfb with the coopdash\n"
            "                         and bare_window programs built in DIR\n"
            "  --startup-runs N       starts of each program for that (default 15)\n"

@@ -13,6 +13,8 @@ namespace bench {
 struct BenchOptions {
     bool quick = false; // --short: a pass of seconds that only shows the bench still works
     bool help = false;
+    // --allocations-only: record the nine runs, print only the heap allocation figures.
+    bool allocationsOnly = false;
     std::optional<std::string> json;          // --json PATH
     std::optional<std::string> windowStartup; // --window-startup BUILD_DIR
     int startupRuns = 15;                     // --startup-runs N

@@ -31,12 +31,7 @@ engine::Animate* AnimatedActor::createAnimate(ActionState state) {
     if (animation == nullptr) {
         return nullptr;
     }
-    // findAnimation only finds the three real states, so the index is in range.
-    engine::RefPtr<engine::FrameAnimation>& frames = frameLists_[static_cast<std::size_t>(state)];
-    if (!frames) {
-        frames.reset(createFrameList(animation->sequence));
-    }
-    return engine::Animate::create(frames.get());
+    return engine::Animate::create(sharedFrameList(animation->sequence));
 }
 
 void AnimatedActor::switchTo(ActionState state, Playback playback) {

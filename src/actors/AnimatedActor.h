@@ -48,8 +48,6 @@ private:
 
     std::span<const StateAnimation> animations_;
     ActionState state_ = NO_STATE;
-    // The frame lists built so far, by state value: an animation is built from them each time.
-    std::array<engine::RefPtr<engine::FrameAnimation>, 3> frameLists_;
     // The animations played so far, by state value and playback, each started again from its
     // first frame when its state comes back (a flap a touch), rather than made anew.
     std::array<engine::RefPtr<engine::Action>, 3> playedOnce_;

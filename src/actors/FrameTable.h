@@ -19,6 +19,12 @@ struct FrameSequence {
 // A new frame list of the sequence, auto-released.
 engine::FrameAnimation* createFrameList(const FrameSequence& sequence);
 
+// The frame list of a row of the static tables, made the first time the row is asked for and
+// shared from then on by every actor and effect that plays it: a frame list never changes once
+// made, and each Animate keeps its own place in it. Every call loads the row's pictures that are
+// not loaded yet, as a new list would. Keyed by the row's picture array, which must be static.
+engine::FrameAnimation* sharedFrameList(const FrameSequence& sequence);
+
 // The frames an actor shows in one state.
 struct StateAnimation {
     ActionState state;

@@ -3,12 +3,11 @@
 #include "level/LevelCues.h"
 
 #include "actors/ActorConventions.h"
-#include "platform/Sprite.h"
+#include "level/KeptCue.h"
 #include "platform/actions/BasicActions.h"
 #include "platform/widgets/BitmapLabel.h"
 
 #include <algorithm>
-#include <vector>
 
 namespace coopdash {
 
@@ -20,10 +19,6 @@ constexpr float kCaptionRise = 36;  // points it rises
 constexpr float kCaptionRiseSeconds = 1.2f;
 constexpr float kCaptionHoldSeconds = 0.5f; // fully shown, then it fades for the rest
 constexpr int kCaptionZ = 8;                // over the clouds, the soil and the marks
-
-constexpr float kMarkShownSeconds = 1.5f; // before the chicken is back
-constexpr float kMarkFadeSeconds = 0.3f;
-constexpr int kMarkZ = 7; // over the clouds (5) and the soil under the ground (6)
 
 const char* captionText(Surprise given) {
     switch (given) {
@@ -44,12 +39,6 @@ float keptInside(float centre, float halfExtent, float low, float high) {
     return std::clamp(centre, low + halfExtent, std::max(low + halfExtent, high - halfExtent));
 }
 
-// Runs the action on the node, which then leaves its parent.
-void runThenLeave(engine::Node* node, engine::Action* action) {
-    node->runAction(engine::Sequence::create(
-        action, engine::CallFunction::create([node] { node->removeFromParent(true); })));
-}
-
 } // namespace
 
 void showEggCaption(engine::Node& layer, Surprise given, engine::Vec2 at, const VisibleArea& area) {
@@ -68,38 +57,7 @@ void showEggCaption(engine::Node& layer, Surprise given, engine::Vec2 at, const 
     auto* fade = engine::Sequence::create(
         engine::Wait::create(kCaptionHoldSeconds),
         engine::FadeTo::create(kCaptionRiseSeconds - kCaptionHoldSeconds, 0));
-    runThenLeave(caption, engine::Together::create(rise, fade));
-}
-
-void showComebackMarks(engine::Node& layer, const LevelTable& table, const VisibleArea& area,
-                       float secondsUntilBack) {
-    float hidden = std::max(0.0f, secondsUntilBack - kMarkShownSeconds);
-    for (const ScreenSpot& spot : table.rebirthSpots) {
-        auto* mark = engine::Sprite::create("image/comeback.png");
-        mark->setPosition(spot.in(area));
-        mark->setOpacity(0);
-        layer.addChild(mark, kMarkZ, TAG_COMEBACK_MARK);
-        mark->runAction(engine::Sequence::create(engine::Wait::create(hidden),
-                                                 engine::FadeIn::create(kMarkFadeSeconds)));
-    }
-}
-
-void clearComebackMarks(engine::Node& layer, std::optional<engine::Vec2> backAt) {
-    std::vector<engine::Node*> marks;
-    for (engine::Node* child : layer.getChildren()) {
-        if (child->getTag() == TAG_COMEBACK_MARK) {
-            marks.push_back(child);
-        }
-    }
-    for (engine::Node* mark : marks) {
-        if (!backAt || mark->getPosition() != *backAt) {
-            mark->removeFromParent(true);
-            continue;
-        }
-        backAt.reset(); // one mark a spot
-        mark->stopAllActions();
-        runThenLeave(mark, engine::FadeTo::create(kMarkFadeSeconds, 0));
-    }
+    caption->runAction(thenLeave(caption, engine::Together::create(rise, fade)));
 }
 
 } // namespace coopdash

@@ -24,6 +24,7 @@
 #include "platform/physics/PhysicsContact.h"
 #include "vocabulary/SettingsKeys.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
@@ -52,6 +53,10 @@ constexpr long kEggDraw = 3;
 constexpr int kMaxLives = 3;
 constexpr int kSpawnedZ = -2;
 constexpr int kEggZ = -1;
+// Room kept from the start, so that play fills it rather than growing it: bursts shown at once
+// (0.6 s each), and birds in the list (more than a capped level holds).
+constexpr std::size_t kDeathBondRoom = 4;
+constexpr std::size_t kBirdRoom = 8;
 
 engine::Node* nodeOf(const engine::PhysicsShape* shape) {
     if (shape == nullptr || shape->getBody() == nullptr) {
@@ -90,6 +95,13 @@ std::size_t drawIndex(std::size_t count) {
 } // namespace
 
 // --- set-up and life cycle ----------------------------------------------------------------
+
+LevelLayer::LevelLayer(const LevelTable& table)
+    : table_(table), comebackMarks_(table, kRebirthSeconds) {
+    deathBonds_.reserve(kDeathBondRoom);
+    birds_.reserve(std::max(kBirdRoom, table.flock.size()));
+    eggs_.reserve(kMaxEggs);
+}
 
 bool LevelLayer::init() {
     if (!Layer::init()) {
@@ -395,12 +407,17 @@ std::optional<Surprise> LevelLayer::eggSurprise() {
 }
 
 void LevelLayer::deathBond(Vec2 point) {
-    auto* sprite = engine::Sprite::create();
-    sprite->setPosition(point);
-    addChild(sprite, 0, TAG_DEATH_BOND);
-    sprite->runAction(
-        engine::Sequence::create(engine::Animate::create(createFrameList(kDeathBondAnimation)),
-                                 engine::CallFunction::create([this] { removeDBond(); })));
+    KeptCue& bond = freeCue(deathBonds_, [this] {
+        KeptCue made;
+        made.node = engine::Sprite::create();
+        made.shown =
+            engine::Sequence::create(engine::Animate::create(sharedFrameList(kDeathBondAnimation)),
+                                     engine::CallFunction::create([this] { removeDBond(); }));
+        return made;
+    });
+    bond.node->setPosition(point);
+    addChild(bond.node.get(), 0, TAG_DEATH_BOND);
+    bond.node->runAction(bond.shown.get());
 }
 
 void LevelLayer::removeDBond() {
@@ -424,7 +441,7 @@ void LevelLayer::loseLife() {
         playEffect("sounds/whenLose.wav");
         gameState_ = CHICKEN_DOWN;
         scheduleOnce(&LevelLayer::chickenRebirth, kRebirthSeconds);
-        showComebackMarks(*this, table_, area_, kRebirthSeconds);
+        comebackMarks_.show(*this, area_);
         if (delegator_ != nullptr) {
             delegator_->showLifes(lives_);
         }
@@ -441,7 +458,7 @@ void LevelLayer::loseLife() {
 
 void LevelLayer::chickenRebirth(float) {
     if (gameState_ != CHICKEN_DOWN || chicken_ == nullptr) {
-        clearComebackMarks(*this, std::nullopt);
+        comebackMarks_.clear(std::nullopt);
         return; // the level ended while the chicken was down
     }
     invincible_ = true;
@@ -452,7 +469,7 @@ void LevelLayer::chickenRebirth(float) {
     scheduleOnce(&LevelLayer::chickenNotInvicible, kStartAndRebirthShieldSeconds);
     Vec2 spot = table_.rebirthSpots[drawIndex(table_.rebirthSpots.size())].in(area_);
     chicken_->setPosition(spot);
-    clearComebackMarks(*this, spot);
+    comebackMarks_.clear(spot);
     gameState_ = PLAYING;
 }
 

@@ -4,12 +4,15 @@
 
 #include "actors/Egg.h"
 #include "actors/EnemyBird.h"
+#include "level/ComebackMarks.h"
+#include "level/KeptCue.h"
 #include "level/LevelTable.h"
 #include "platform/Layer.h"
 #include "platform/RefVector.h"
 #include "vocabulary/VisibleArea.h"
 
 #include <optional>
+#include <vector>
 
 namespace engine {
 class PhysicsContact;
@@ -104,7 +107,7 @@ public:
 
 protected:
     // table: one of the static level tables; it outlives the layer.
-    explicit LevelLayer(const LevelTable& table) : table_(table) {}
+    explicit LevelLayer(const LevelTable& table);
 
 private:
     void placeChicken();
@@ -140,6 +143,8 @@ private:
     bool invincible_ = false;
     bool birdsAtFullSpeed_ = true;
     VisibleArea area_{};
+    std::vector<KeptCue> deathBonds_; // shown again once their animation has ended
+    ComebackMarks comebackMarks_;
 };
 
 } // namespace coopdash

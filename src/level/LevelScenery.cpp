@@ -113,7 +113,7 @@ void addWeatherEffects(engine::Node& layer, const LevelTable& table, const Visib
 void addShield(engine::Node& layer, const VisibleArea& area) {
     auto* shield = engine::Sprite::create();
     shield->runAction(
-        engine::RepeatForever::create(engine::Animate::create(createFrameList(kShieldAnimation))));
+        engine::RepeatForever::create(engine::Animate::create(sharedFrameList(kShieldAnimation))));
     shield->setScale(kShieldScale);
     shield->setPosition(area.cx, area.cy);
     shield->setVisible(false);

@@ -16,6 +16,8 @@ public:
     RefVector& operator=(const RefVector&) = delete;
     ~RefVector() { clear(); }
 
+    // Room for count elements, so that pushing up to that many allocates nothing more.
+    void reserve(std::size_t count) { items_.reserve(count); }
     void pushBack(T* object) {
         object->retain();
         items_.push_back(object);

@@ -124,6 +124,10 @@ PhysicsWorld::PhysicsWorld() : space_(newSpaceQuietly()) {
     handler->beginFunc = beginContact;
     handler->separateFunc = separateContact;
     handler->userData = this;
+    // Room for a busy level's bodies, so that play fills the lists rather than growing them.
+    bodies_.reserve(kBodyRoom);
+    pending_.reserve(kBodyRoom);
+    syncing_.reserve(kBodyRoom);
 }
 
 PhysicsWorld::~PhysicsWorld() {

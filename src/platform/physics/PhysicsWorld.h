@@ -50,6 +50,7 @@ public:
     void syncAfterStep(PhysicsBody* body);
 
 private:
+    static constexpr std::size_t kBodyRoom = 32;
     cpSpace* space_;
     Vec2 gravity_;
     bool stepping_ = false;

@@ -2,6 +2,7 @@
 #include "actors/Egg.h"
 #include "game/level/ExpectedLevels.h"
 #include "game/level/LevelFixture.h"
+#include "platform/Sprite.h"
 
 namespace {
 
@@ -113,6 +114,51 @@ TEST_F(ContactsTest, ABeatenBirdLeavesADeathBondAndSometimesAnEggWithItsVelocity
     EXPECT_EQ(child(TAG_DEATH_BOND), bond);
     frames(10);
     EXPECT_EQ(child(TAG_DEATH_BOND), nullptr);
+}
+
+// Each burst plays its three pictures where its bird was beaten, whatever the others do; one
+// that has ended is shown again for the next bird, never one still playing.
+TEST_F(ContactsTest, EveryDeathBondPlaysInFullWhereItsBirdWasBeaten) {
+    start(3);
+    auto picture = [](Node* node) { return dynamic_cast<engine::Sprite&>(*node).pictureName(); };
+    auto bonds = [this] {
+        std::vector<Node*> found;
+        for (Node* node : layer->getChildren()) {
+            if (node->getTag() == TAG_DEATH_BOND) {
+                found.push_back(node);
+            }
+        }
+        return found;
+    };
+    Vec2 firstAt = bird(0)->getPosition();
+    defeatBird(0);
+    ASSERT_EQ(bonds().size(), 1u);
+    Node* first = bonds()[0];
+    frames(15); // 0.25 s: its second picture
+    Vec2 secondAt = bird(0)->getPosition();
+    defeatBird(0);
+    ASSERT_EQ(bonds().size(), 2u);
+    Node* second = bonds()[1];
+    EXPECT_NE(second, first);
+    EXPECT_EQ(second->getPosition(), secondAt);
+    EXPECT_EQ(picture(second), "image/3.png");
+    EXPECT_EQ(first->getPosition(), firstAt);
+    EXPECT_EQ(picture(first), "image/2.png");
+    frames(22); // the first has ended (0.6 s), the second is at its second picture
+    EXPECT_EQ(bonds(), std::vector<Node*>{second});
+    EXPECT_EQ(picture(second), "image/2.png");
+    Vec2 thirdAt = bird(0)->getPosition();
+    defeatBird(0);
+    ASSERT_EQ(bonds().size(), 2u);
+    Node* third = bonds()[1];
+    EXPECT_EQ(third, first) << "the ended burst is shown again";
+    EXPECT_EQ(third->getPosition(), thirdAt);
+    EXPECT_EQ(picture(third), "image/3.png");
+    frames(14); // the second ends; the third is at its second picture
+    EXPECT_EQ(bonds(), std::vector<Node*>{third});
+    EXPECT_EQ(picture(third), "image/2.png");
+    frames(22);
+    EXPECT_TRUE(bonds().empty());
 }
 
 TEST_F(ContactsTest, NoThirdEggIsLaidButTheDrawIsStillMade) {

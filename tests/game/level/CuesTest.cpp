@@ -128,7 +128,8 @@ TEST_F(CuesTest, ACaptionStaysInsideTheScreen) {
     }
 }
 
-// The spot is drawn only as the chicken comes back, so every spot the level has is marked.
+// The spot is drawn only as the chicken comes back, so every spot the level has is marked. A
+// second lost life shows the same marks again, each from where the first began.
 TEST_F(CuesTest, ALostLifeMarksWhereTheChickenComesBackFromShortlyBeforeItDoes) {
     for (int level : {1, 3, 6}) {
         SCOPED_TRACE("level " + std::to_string(level));
@@ -139,32 +140,41 @@ TEST_F(CuesTest, ALostLifeMarksWhereTheChickenComesBackFromShortlyBeforeItDoes) 
         for (coopdash::EnemyBird* each : layer->getBirds()) {
             each->unscheduleUpdate(); // keeps the birds off the chicken when it is back
         }
-        loseLife();
-        std::vector<Node*> shown = marks();
-        ASSERT_EQ(shown.size(), want.rebirthSpots.size());
-        for (std::size_t i = 0; i < shown.size(); ++i) {
-            EXPECT_EQ(shown[i]->getPosition(), want.rebirthSpots[i]);
-            EXPECT_EQ(shown[i]->getOpacity(), 0);
-            EXPECT_EQ(shown[i]->getPhysicsBody(), nullptr);
+        std::vector<Node*> first;
+        for (int loss = 1; loss <= 2; ++loss) {
+            SCOPED_TRACE("lost life " + std::to_string(loss));
+            loseLife();
+            std::vector<Node*> shown = marks();
+            ASSERT_EQ(shown.size(), want.rebirthSpots.size());
+            for (std::size_t i = 0; i < shown.size(); ++i) {
+                EXPECT_EQ(shown[i]->getPosition(), want.rebirthSpots[i]);
+                EXPECT_EQ(shown[i]->getOpacity(), 0);
+                EXPECT_EQ(shown[i]->getPhysicsBody(), nullptr);
+            }
+            if (loss == 1) {
+                first = shown;
+            } else {
+                EXPECT_EQ(shown, first) << "the marks are kept and shown again";
+            }
+            frames(90); // 1.5 s before the chicken is back
+            EXPECT_EQ(marks()[0]->getOpacity(), 0);
+            frames(30);
+            EXPECT_EQ(marks()[0]->getOpacity(), 255);
+            frames(58);
+            EXPECT_EQ(layer->getGameState(), Layer::CHICKEN_DOWN);
+            EXPECT_EQ(marks().size(), want.rebirthSpots.size());
+            frames(4); // back: the mark where it came back fades, the others are gone
+            EXPECT_EQ(layer->getGameState(), Layer::PLAYING);
+            ASSERT_EQ(marks().size(), 1u);
+            Vec2 mark = marks()[0]->getPosition();
+            EXPECT_NE(std::find(want.rebirthSpots.begin(), want.rebirthSpots.end(), mark),
+                      want.rebirthSpots.end());
+            EXPECT_NEAR(chicken()->getPositionX(), mark.x, 5); // it has had a few frames to move
+            EXPECT_NEAR(chicken()->getPositionY(), mark.y, 5);
+            EXPECT_LT(marks()[0]->getOpacity(), 255);
+            frames(16);
+            EXPECT_TRUE(marks().empty());
         }
-        frames(90); // 1.5 s before the chicken is back
-        EXPECT_EQ(marks()[0]->getOpacity(), 0);
-        frames(30);
-        EXPECT_EQ(marks()[0]->getOpacity(), 255);
-        frames(58);
-        EXPECT_EQ(layer->getGameState(), Layer::CHICKEN_DOWN);
-        EXPECT_EQ(marks().size(), want.rebirthSpots.size());
-        frames(4); // back: the mark where it came back fades, the others are gone
-        EXPECT_EQ(layer->getGameState(), Layer::PLAYING);
-        ASSERT_EQ(marks().size(), 1u);
-        Vec2 mark = marks()[0]->getPosition();
-        EXPECT_NE(std::find(want.rebirthSpots.begin(), want.rebirthSpots.end(), mark),
-                  want.rebirthSpots.end());
-        EXPECT_NEAR(chicken()->getPositionX(), mark.x, 5); // it has had a few frames to move
-        EXPECT_NEAR(chicken()->getPositionY(), mark.y, 5);
-        EXPECT_LT(marks()[0]->getOpacity(), 255);
-        frames(16);
-        EXPECT_TRUE(marks().empty());
     }
 }
 
