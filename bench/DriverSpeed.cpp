@@ -168,7 +168,7 @@ void wholeProcessFigures(const std::string& game, const LevelRun& run, int repea
     std::filesystem::path path =
         std::filesystem::temp_directory_path() /
         ("coopdash-bench-" + std::to_string(::getpid()) + "-" + level.substr(6) + ".scenario");
-    std::ofstream(path) << scriptFor(run, "");
+    std::ofstream(path) << driverScript(run);
     const double simulated = simulatedSeconds(run);
     // The floor plays the level's steps only: it is judged on the same seconds of play.
     const double played = static_cast<double>(run.frames) / kFramesPerSecond;
@@ -204,6 +204,10 @@ void wholeProcessFigures(const std::string& game, const LevelRun& run, int repea
 }
 
 } // namespace
+
+std::string driverScript(const LevelRun& run) {
+    return scriptFor(run, "");
+}
 
 void measureDriverSpeed(const std::string& game, const std::vector<LevelRun>& runs, long minutes,
                         int repeats, FigureTable& table, std::vector<std::string>& problems) {

@@ -19,6 +19,9 @@ class FigureTable;
 // of runs (one recorded minute) with a screenshot a second. Each figure is the median of
 // repeats interleaved runs, with their range; a script the driver refuses is one of the
 // problems.
+// The script the whole-process figure plays for run: the menus to its level, then its input.
+std::string driverScript(const LevelRun& run);
+
 void measureDriverSpeed(const std::string& game, const std::vector<LevelRun>& runs, long minutes,
                         int repeats, FigureTable& table, std::vector<std::string>& problems);
 
