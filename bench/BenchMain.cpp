@@ -144,14 +144,8 @@ void measureAll(const BenchOptions& options, const std::string& self, FigureTabl
 
 // Level 9's whole-process driver script, to path.
 bool writeDriverScript(const std::string& path, const BenchOptions& options) {
-    std::string script;
-    {
-        GameSession session;
-        script = driverScript(
-            recordLevelRun(session, coopdash::kLevelCount, options.driverMinutes() * 60 * 60));
-    }
     std::ofstream out(path);
-    out << script;
+    out << driverScript(coopdash::kLevelCount, options.driverMinutes());
     out.close();
     if (!out) {
         std::cerr << "coopdash-bench: cannot write " << path << "\n";
