@@ -57,6 +57,9 @@ private:
     std::vector<Timer> updates_;
     std::vector<Timer> timers_;
     bool ticking_ = false;
+    // A timer died or was scheduled during this tick: the lists need compacting and the fresh
+    // marks clearing once it ends. Most frames change nothing, and walk nothing again.
+    bool changedInTick_ = false;
 };
 
 } // namespace engine
