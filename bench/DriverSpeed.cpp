@@ -54,7 +54,6 @@ struct MenuTap {
 std::array<MenuTap, 2> menuTaps(int level) {
     return {MenuTap{{136, 290}}, MenuTap{levelKey(level)}};
 }
-constexpr long kMenuFrames = 120;
 
 // A level as the whole-process figure plays it, played first in this process as the driver
 // will play it: the game launched anew with the level unlocked, the level opened through the
@@ -92,7 +91,11 @@ std::string scriptFor(const LevelRun& run, const std::string& everySecond) {
 }
 
 double simulatedSeconds(const LevelRun& run) {
-    return static_cast<double>(kMenuFrames + run.frames) / kFramesPerSecond;
+    long frames = run.frames;
+    for (const MenuTap& tap : menuTaps(run.level)) {
+        frames += tap.frames;
+    }
+    return static_cast<double>(frames) / kFramesPerSecond;
 }
 
 // Whether the one dump at the end shows the game scene on top: the menus led to the level.
@@ -209,8 +212,7 @@ void wholeProcessFigures(const std::string& game, const DriverRun& driven, int r
     const double simulated = simulatedSeconds(run);
     // The floor plays the level's steps only (its fade in, then the play): it is judged on the
     // same seconds.
-    floors::ChipmunkFloor space(run.physics);
-    const double played = static_cast<double>(space.stepCount()) / kFramesPerSecond;
+    const double played = static_cast<double>(run.physics.steps.size()) / kFramesPerSecond;
     Speeds ours;
     Speeds floor;
     bool sameGame = true;
