@@ -95,6 +95,74 @@ bool writeJson(const std::string& path, const nlohmann::json& results) {
     return true;
 }
 
+// Every figure but those of the driver-only pass, into table.
+void measureAll(const BenchOptions& options, const std::string& self, FigureTable& table,
+                std::vector<std::string>& problems) {
+    // First, while nothing else has used memory: the peak is the process's.
+    std::cerr << "memory: playing level 9 for " << options.hourFrames() / 3600
+              << " simulated minutes\n";
+    FigureTable memory;
+    measureMemory(options.hourFrames(), memory);
+
+    std::cerr << "recording the bot's runs of the nine levels\n";
+    const std::vector<LevelRun> runs = recordRuns(options.runFrames());
+    FigureTable allocations;
+    measureAllocations(runs, allocations);
+
+    const Timing timing{options.minTime(), options.repetitions()};
+    SimulatedFrames simulated(runs, timing);
+    simulated.check(problems);
+    DrawnFrames drawn(runs, timing);
+    drawn.check(problems);
+    // The frame that the window's floor replays (tools/bare_window.cpp).
+    const std::string floorList = (buildFolder(self) / "level9-draw-list.txt").string();
+    const std::size_t floorCalls = writeWindowFloorList(runs.back(), floorList, problems);
+    StartupFigures startup(timing);
+    startup.check(problems);
+    RecordingCost recording(runs.back(), timing);
+    recording.check(problems);
+    BenchmarkResults results;
+    results.SetOutputStream(&std::cerr);
+    results.SetErrorStream(&std::cerr);
+    benchmark::RunSpecifiedBenchmarks(&results);
+    benchmark::Shutdown();
+    simulated.checkPasses(problems);
+
+    simulated.report(results, table);
+    drawn.report(results, table);
+    startup.report(results, table);
+    recording.report(results, table);
+    if (options.windowStartup) {
+        std::cerr << "start-up in a window: " << COOPDASH_STARTUP_SCRIPT << "\n";
+        StartupFigures::measureWindow(COOPDASH_STARTUP_SCRIPT, *options.windowStartup,
+                                      options.startupRuns, options.hitchRuns(), table);
+        if (options.windowPlay() > 0) {
+            std::cerr << "the window played: " << COOPDASH_WINDOW_PLAY_SCRIPT << "\n";
+            measureWindowPlay(COOPDASH_WINDOW_PLAY_SCRIPT, *options.windowStartup,
+                              options.windowPlay(), "2 3", {floorList, floorCalls}, table);
+        }
+    }
+    std::cerr << "instructions, counted by callgrind\n";
+    InstructionCounts::measure(self, runs, options.quick, table, problems);
+    table.append(memory);
+    table.append(allocations);
+    std::cerr << "driver speed\n";
+    measureDriverSpeed(gamePath(self), runs, options.driverMinutes(), options.driverRepeats(),
+                       table, problems);
+}
+
+// Level 9's whole-process driver script, to path.
+bool writeDriverScript(const std::string& path, const BenchOptions& options) {
+    std::ofstream out(path);
+    out << driverScript(coopdash::kLevelCount, options.driverMinutes());
+    out.close();
+    if (!out) {
+        std::cerr << "coopdash-bench: cannot write " << path << "\n";
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -129,70 +197,30 @@ int main(int argc, char** argv) {
         return status;
     }
 
-    // First, while nothing else has used memory: the peak is the process's.
-    FigureTable memory;
-    if (!options.allocationsOnly) {
-        std::cerr << "memory: playing level 9 for " << options.hourFrames() / 3600
-                  << " simulated minutes\n";
-        measureMemory(options.hourFrames(), memory);
-    }
-
-    std::cerr << "recording the bot's runs of the nine levels\n";
-    const std::vector<LevelRun> runs = recordRuns(options.runFrames());
-    std::vector<std::string> problems;
-    FigureTable allocations;
-    measureAllocations(runs, allocations);
-    if (options.allocationsOnly) {
-        allocations.print(std::cout);
-        bool written = !options.json || writeJson(*options.json, {{"machine", machine(options)},
-                                                                  {"figures", allocations.toJson()},
-                                                                  {"problems", problems}});
+    if (options.driverScript) {
+        bool written = writeDriverScript(*options.driverScript, options);
         SDL_Quit();
         return written ? 0 : 1;
     }
 
-    const Timing timing{options.minTime(), options.repetitions()};
-    SimulatedFrames simulated(runs, timing);
-    simulated.check(problems);
-    DrawnFrames drawn(runs, timing);
-    drawn.check(problems);
-    // The frame that the window's floor replays (tools/bare_window.cpp).
-    const std::string floorList =
-        (buildFolder(selfPath(argv[0])) / "level9-draw-list.txt").string();
-    const std::size_t floorCalls = writeWindowFloorList(runs.back(), floorList, problems);
-    StartupFigures startup(timing);
-    startup.check(problems);
-    RecordingCost recording(runs.back(), timing);
-    recording.check(problems);
-    BenchmarkResults results;
-    results.SetOutputStream(&std::cerr);
-    results.SetErrorStream(&std::cerr);
-    benchmark::RunSpecifiedBenchmarks(&results);
-    benchmark::Shutdown();
-    simulated.checkPasses(problems);
-
     FigureTable table;
-    simulated.report(results, table);
-    drawn.report(results, table);
-    startup.report(results, table);
-    recording.report(results, table);
-    if (options.windowStartup) {
-        std::cerr << "start-up in a window: " << COOPDASH_STARTUP_SCRIPT << "\n";
-        StartupFigures::measureWindow(COOPDASH_STARTUP_SCRIPT, *options.windowStartup,
-                                      options.startupRuns, options.hitchRuns(), table);
-        if (options.windowPlay() > 0) {
-            std::cerr << "the window played: " << COOPDASH_WINDOW_PLAY_SCRIPT << "\n";
-            measureWindowPlay(COOPDASH_WINDOW_PLAY_SCRIPT, *options.windowStartup,
-                              options.windowPlay(), "2 3", {floorList, floorCalls}, table);
+    std::vector<std::string> problems;
+    if (options.allocationsOnly) {
+        std::cerr << "recording the bot's runs of the nine levels\n";
+        measureAllocations(recordRuns(options.runFrames()), table);
+    } else if (options.driverOnly) {
+        // The screenshot figure plays level 9's recorded minute.
+        std::cerr << "recording the bot's run of level 9\n";
+        std::vector<LevelRun> runs;
+        {
+            GameSession session;
+            runs.push_back(recordLevelRun(session, coopdash::kLevelCount, options.runFrames()));
         }
+        measureDriverSpeed(gamePath(selfPath(argv[0])), runs, options.driverMinutes(),
+                           options.driverRepeats(), table, problems);
+    } else {
+        measureAll(options, selfPath(argv[0]), table, problems);
     }
-    std::cerr << "instructions, counted by callgrind\n";
-    InstructionCounts::measure(selfPath(argv[0]), runs, options.quick, table, problems);
-    table.append(memory);
-    table.append(allocations);
-    std::cerr << "driver speed\n";
-    measureDriverSpeed(gamePath(selfPath(argv[0])), runs, options.driverMinutes(),
-                       options.driverRepeats(), table, problems);
 
     nlohmann::json report = {
         {"machine", machine(options)}, {"figures", table.toJson()}, {"problems", problems}};

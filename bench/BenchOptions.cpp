@@ -23,6 +23,14 @@ bool BenchOptions::parse(const std::vector<std::string>& arguments, BenchOptions
             options.allocationsOnly = true;
         } else if (word == "--help" || word == "-h") {
             options.help = true;
+        } else if (word == "--driver-only") {
+            options.driverOnly = true;
+        } else if (word == "--driver-script") {
+            const std::string* path = value("a file name");
+            if (path == nullptr) {
+                return false;
+            }
+            options.driverScript = *path;
         } else if (word == "--json") {
             const std::string* path = value("a file name");
             if (path == nullptr) {
@@ -75,6 +83,10 @@ bool BenchOptions::parse(const std::vector<std::string>& arguments, BenchOptions
             return false;
         }
     }
+    if (options.driverOnly && options.driverScript) {
+        error = "--driver-only measures and --driver-script only writes a script: choose one";
+        return false;
+    }
     if (options.windowPlaySeconds > 0 && !options.windowStartup) {
         error = "--window-play plays the window built in --window-startup's folder: name it";
         return false;
@@ -84,7 +96,8 @@ bool BenchOptions::parse(const std::vector<std::string>& arguments, BenchOptions
 
 std::string BenchOptions::usage(const std::string& program) {
     return "usage: " + program +
-           " [--short] [--json PATH] [--allocations-only]\n"
+           " [--short] [--json PATH]\n"
+           "       [--allocations-only | --driver-only | --driver-script PATH]\n"
            "       [--window-startup BUILD_DIR [--startup-runs N] [--window-play SECONDS]]\n"
            "       [--benchmark_filter=REGEX ...]\n"
            "Measures the game against the bare libraries doing the same work and prints the\n"
@@ -93,6 +106,9 @@ std::string BenchOptions::usage(const std::string& program) {
            "  --json PATH            also write every figure to PATH\n"
            "  --allocations-only     only the heap allocations in the nine levels' play (a few\n"
            "                         seconds; the window's figures are left out too)\n"
+           "  --driver-only          measure only the driver's speed (no window figures either)\n"
+           "  --driver-script PATH   write the script the driver's level 9 figure plays to PATH\n"
+           "                         and stop (to run or profile coopdash on it by hand)\n"
            "  --window-startup DIR   time the window's start-up under Xvfb with the coopdash\n"
            "                         and bare_window programs built in DIR\n"
            "  --startup-runs N       starts of each program for that (default 15)\n"

@@ -21,6 +21,12 @@ struct BenchOptions {
     // --window-play SECONDS: level 9 played in the window for as long at scales 2 and 3, beside
     // the bare SDL loop (with --window-startup's build folder); 0: not measured.
     int windowPlaySeconds = 0;
+    // --driver-only: only the driver-speed figures, which need no other figure's runs.
+    bool driverOnly = false;
+    // --driver-script PATH: write the script that the whole-process driver figure plays for
+    // level 9 (the bot's ten minutes, or one with --short) to PATH and stop, to run or profile
+    // the game on by hand.
+    std::optional<std::string> driverScript;
     // The child that an instruction count runs under callgrind: --count WHAT --count-frames N.
     std::optional<std::string> count;
     long countFrames = 0;

@@ -8,8 +8,14 @@
 #include "Goals.h"
 #include "driver/ScenarioDriver.h"
 #include "floors/ChipmunkFloor.h"
+#include "platform/Engine.h"
+#include "platform/SettingsStore.h"
+#include "platform/StateReport.h"
+#include "platform/backends/HeadlessBackend.h"
+#include "vocabulary/SettingsKeys.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -26,9 +32,6 @@ namespace bench {
 
 namespace {
 
-// START on the welcome screen, then the level's key on the level select, a second for each
-// fade: as the level scenarios under tests/ open a level.
-constexpr long kMenuFrames = 120;
 constexpr double kFramesPerSecond = 60;
 using Clock = std::chrono::steady_clock;
 
@@ -41,22 +44,58 @@ engine::Vec2 levelKey(int level) {
             360.0f - 100.0f * static_cast<float>(row)};
 }
 
+// How a script opens a level, as the level scenarios under tests/ do: START on the welcome
+// screen, then the level's key on the level select, each followed by a second for its fade.
+// The level's scene comes in with the second fade and runs through it, without input.
+struct MenuTap {
+    engine::Vec2 at;
+    long frames = 60;
+};
+std::array<MenuTap, 2> menuTaps(int level) {
+    return {MenuTap{{136, 290}}, MenuTap{levelKey(level)}};
+}
+
+// A level as the whole-process figure plays it, played first in this process as the driver
+// will play it: the game launched anew with the level unlocked, the level opened through the
+// menus, then the bot's frames. finalState is what a dump prints at the end: the driver's must
+// be the same, or its game is another one than the physics its floor replays.
+struct DriverRun {
+    LevelRun run;
+    std::string finalState;
+};
+
+DriverRun recordDriverRun(int level, long frames) {
+    GameSession session;
+    engine::Engine::instance().settings().setBool(coopdash::settings::levelLockKey(level), false);
+    const std::array<MenuTap, 2> taps = menuTaps(level);
+    session.device().tap(taps[0].at);
+    session.frames(taps[0].frames);
+    session.device().tap(taps[1].at);
+    DriverRun driven;
+    driven.run = recordRunningLevel(session, level, taps[1].frames, frames);
+    driven.finalState = engine::StateReport::takeLine();
+    return driven;
+}
+
 std::string scriptFor(const LevelRun& run, const std::string& everySecond) {
-    engine::Vec2 key = levelKey(run.level);
     std::ostringstream script;
     script << "clock " << GameSession::kClock << "\n"
-           << "store bool isLevel" << run.level << "Lock false\n"
-           << "launch\n"
-           << "tap 136 290\n"
-           << "frames 60\n"
-           << "tap " << key.x << " " << key.y << "\n"
-           << "frames 60\n"
-           << run.inputs.asScenario(run.frames, everySecond) << "dump\n";
+           << "store bool " << coopdash::settings::levelLockKey(run.level) << " false\n"
+           << "launch\n";
+    for (const MenuTap& tap : menuTaps(run.level)) {
+        script << "tap " << tap.at.x << " " << tap.at.y << "\n"
+               << "frames " << tap.frames << "\n";
+    }
+    script << run.inputs.asScenario(run.frames, everySecond) << "dump\n";
     return script.str();
 }
 
 double simulatedSeconds(const LevelRun& run) {
-    return static_cast<double>(kMenuFrames + run.frames) / kFramesPerSecond;
+    long frames = run.frames;
+    for (const MenuTap& tap : menuTaps(run.level)) {
+        frames += tap.frames;
+    }
+    return static_cast<double>(frames) / kFramesPerSecond;
 }
 
 // Whether the one dump at the end shows the game scene on top: the menus led to the level.
@@ -84,8 +123,8 @@ double inProcess(const std::string& script) {
 }
 
 // Wall seconds of `game --headless --script path`, from its start to its end, or a negative
-// number when it failed.
-double wholeProcess(const std::string& game, const std::string& path) {
+// number when it failed; what it printed, into dumped.
+double wholeProcess(const std::string& game, const std::string& path, std::string& dumped) {
     int output[2];
     if (::pipe(output) != 0) {
         return -1;
@@ -103,7 +142,7 @@ double wholeProcess(const std::string& game, const std::string& path) {
     int spawned = posix_spawn(&child, game.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     ::close(output[1]);
-    std::string dumped;
+    dumped.clear();
     char buffer[4096];
     for (ssize_t got = 0; spawned == 0 && (got = ::read(output[0], buffer, sizeof buffer)) > 0;) {
         dumped.append(buffer, static_cast<std::size_t>(got));
@@ -120,7 +159,7 @@ double wholeProcess(const std::string& game, const std::string& path) {
 
 // The physics of run replayed bare, all its steps: wall seconds.
 double floorRun(const LevelRun& run) {
-    floors::ChipmunkFloor space(run.physics);
+    floors::ChipmunkFloor space(run.physics); // a new space each time, as the game's is
     auto began = Clock::now();
     for (std::size_t step = 0; step < space.stepCount(); ++step) {
         space.step(step);
@@ -162,20 +201,28 @@ std::string runsNote(int repeats, double simulated, const char* how) {
            std::to_string(static_cast<long>(simulated)) + " simulated seconds, " + how;
 }
 
-void wholeProcessFigures(const std::string& game, const LevelRun& run, int repeats,
+void wholeProcessFigures(const std::string& game, const DriverRun& driven, int repeats,
                          FigureTable& table, std::vector<std::string>& problems) {
+    const LevelRun& run = driven.run;
     const std::string level = "level " + std::to_string(run.level);
     std::filesystem::path path =
         std::filesystem::temp_directory_path() /
         ("coopdash-bench-" + std::to_string(::getpid()) + "-" + level.substr(6) + ".scenario");
     std::ofstream(path) << scriptFor(run, "");
     const double simulated = simulatedSeconds(run);
-    // The floor plays the level's steps only: it is judged on the same seconds of play.
-    const double played = static_cast<double>(run.frames) / kFramesPerSecond;
+    // The floor plays the level's steps only (its fade in, then the play): it is judged on the
+    // same seconds.
+    const double played = static_cast<double>(run.physics.steps.size()) / kFramesPerSecond;
     Speeds ours;
     Speeds floor;
+    bool sameGame = true;
+    std::string dumped;
     for (int i = 0; i < repeats; ++i) {
-        ours.add(simulated, wholeProcess(game, path.string()));
+        double wall = wholeProcess(game, path.string(), dumped);
+        if (wall > 0 && dumped != driven.finalState + "\n") {
+            sameGame = false;
+        }
+        ours.add(simulated, wall);
         floor.add(played, floorRun(run));
     }
     std::error_code ignored;
@@ -193,17 +240,27 @@ void wholeProcessFigures(const std::string& game, const LevelRun& run, int repea
     against.floor = floor.median();
     against.floorSpread = floor.spread();
     against.goal = goals::kDriverAgainstFloor;
-    against.note = "the floor: the bare Chipmunk replay of the same level's steps, in this process";
+    against.note = "the floor: the bare Chipmunk replay of the same level's steps, in this "
+                   "process; the driver ends in the very state the recorded game ended in";
     if (ours.failed) {
         speed.note = against.note = "the driver failed on the script";
         problems.push_back(speed.name + ": the driver refused the script, or it did not reach "
                                         "the level");
+    } else if (!sameGame) {
+        against.floor.reset();
+        against.note = "no floor: the driver played another game than the one recorded";
+        problems.push_back(speed.name + ": the driver's final state is not the recorded "
+                                        "game's, so the floor would time another game");
     }
     table.add(speed);
     table.add(against);
 }
 
 } // namespace
+
+std::string driverScript(int level, long minutes) {
+    return scriptFor(recordDriverRun(level, minutes * 60 * 60).run, "");
+}
 
 void measureDriverSpeed(const std::string& game, const std::vector<LevelRun>& runs, long minutes,
                         int repeats, FigureTable& table, std::vector<std::string>& problems) {
@@ -215,9 +272,8 @@ void measureDriverSpeed(const std::string& game, const std::vector<LevelRun>& ru
             table.add(figure);
             continue;
         }
-        GameSession session;
-        LevelRun run = recordLevelRun(session, level, minutes * 60 * 60);
-        wholeProcessFigures(game, run, repeats, table, problems);
+        wholeProcessFigures(game, recordDriverRun(level, minutes * 60 * 60), repeats, table,
+                            problems);
     }
 
     const LevelRun& minute = runs.back();

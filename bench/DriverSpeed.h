@@ -19,6 +19,10 @@ class FigureTable;
 // of runs (one recorded minute) with a screenshot a second. Each figure is the median of
 // repeats interleaved runs, with their range; a script the driver refuses is one of the
 // problems.
+// The script the whole-process figure plays for level: the menus to it, then minutes of the
+// bot's play, recorded in this process (one game session at a time).
+std::string driverScript(int level, long minutes);
+
 void measureDriverSpeed(const std::string& game, const std::vector<LevelRun>& runs, long minutes,
                         int repeats, FigureTable& table, std::vector<std::string>& problems);
 

@@ -6,12 +6,23 @@
 #include "platform/backends/HeadlessBackend.h"
 
 #include <algorithm>
+#include <charconv>
 #include <sstream>
 
 namespace bench {
 
 namespace {
 constexpr long kFramesPerSecond = 60;
+
+// value as a plain decimal (the driver reads no exponents) that reads back as the very same
+// float: the float widened to a double, which holds it exactly, in the fewest digits that give
+// that double back. Four decimals, say, would hand the game another tilt, and another game.
+std::string exactDecimal(float value) {
+    char text[128]; // the longest, the least float above 0: 1.4e-45 in 70 characters
+    auto written = std::to_chars(text, text + sizeof text, static_cast<double>(value),
+                                 std::chars_format::fixed);
+    return std::string(text, written.ptr);
+}
 } // namespace
 
 std::size_t InputScript::deliver(std::size_t next, long frame,
@@ -29,8 +40,6 @@ std::size_t InputScript::deliver(std::size_t next, long frame,
 
 std::string InputScript::asScenario(long frames, const std::string& extraEverySecond) const {
     std::ostringstream lines;
-    lines.setf(std::ios::fixed);
-    lines.precision(4); // the driver reads plain decimals, no exponents
     std::size_t next = 0;
     long frame = 0;
     // Runs the frames up to `until`, with the extra line at every full second passed.
@@ -48,8 +57,8 @@ std::string InputScript::asScenario(long frames, const std::string& extraEverySe
         runTo(inputs_[next].frame);
         for (; next < inputs_.size() && inputs_[next].frame == frame; ++next) {
             const PlayerInput& input = inputs_[next];
-            lines << (input.kind == PlayerInput::Kind::Tap ? "tap " : "tilt ") << input.value.x
-                  << " " << input.value.y << "\n";
+            lines << (input.kind == PlayerInput::Kind::Tap ? "tap " : "tilt ")
+                  << exactDecimal(input.value.x) << " " << exactDecimal(input.value.y) << "\n";
         }
     }
     runTo(frames);

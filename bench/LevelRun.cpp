@@ -39,11 +39,16 @@ LevelOutcome LevelOutcome::of(const GameSession& session) {
 }
 
 LevelRun recordLevelRun(GameSession& session, int level, long frames) {
+    session.start(level);
+    return recordRunningLevel(session, level, 0, frames);
+}
+
+LevelRun recordRunningLevel(GameSession& session, int level, long leadFrames, long frames) {
     LevelRun run;
     run.level = level;
     run.frames = frames;
-    session.start(level);
     PhysicsRecorder recorder(*session.level()->getScene()->getPhysicsWorld());
+    session.frames(leadFrames);
     LevelBot bot;
     std::size_t next = 0;
     for (long frame = 0; frame < frames; ++frame) {

@@ -39,6 +39,10 @@ struct LevelRun {
 
 // Starts level in session and lets the bot play frames frames, recording as it goes.
 LevelRun recordLevelRun(GameSession& session, int level, long frames);
+// The same for the level already running in session (its scene on top, its first frame not yet
+// run): leadFrames frames without input first (the fade that brings it in, when the menus
+// opened it), recorded with its physics, then the bot's frames frames.
+LevelRun recordRunningLevel(GameSession& session, int level, long leadFrames, long frames);
 
 // A recorded run played again from its input alone, one frame at a time.
 class LevelReplay {

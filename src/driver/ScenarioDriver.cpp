@@ -283,12 +283,11 @@ ScriptOutcome ScenarioDriver::execute(const std::vector<std::string_view>& words
     if (command == table.end()) {
         return ScriptFailure{2, "unknown command " + quoted(words[0])};
     }
-    const std::string name = quoted(command->name);
     if (command->phase == Phase::Setup && backend_ != nullptr) {
-        return ScriptFailure{2, name + " is only allowed before launch"};
+        return ScriptFailure{2, quoted(command->name) + " is only allowed before launch"};
     }
     if (command->phase == Phase::Play && backend_ == nullptr) {
-        return ScriptFailure{2, name + " is only allowed after launch"};
+        return ScriptFailure{2, quoted(command->name) + " is only allowed after launch"};
     }
     if (command->phase == Phase::Launch && backend_ != nullptr) {
         return ScriptFailure{2, "the game is already launched"};

@@ -136,6 +136,10 @@ void Engine::discard(Scene* scene) {
 }
 
 void Engine::applySceneChanges() {
+    // Called twice a frame and after every input: most calls find nothing asked for.
+    if (getRunningScene() == active_.get() && dropped_.empty()) {
+        return;
+    }
     for (int chain = 0; chain < kMaxChainedChanges; ++chain) {
         Scene* top = getRunningScene();
         if (top == active_.get()) {

@@ -25,6 +25,7 @@ Node::~Node() {
     }
     for (Node* child : children_) {
         child->parent_ = nullptr;
+        child->transformChanged();
         child->release();
     }
     children_.clear();
@@ -37,6 +38,7 @@ Node::~Node() {
 
 void Node::setPosition(Vec2 position) {
     position_ = position;
+    transformChanged();
     if (body_ != nullptr) {
         body_->setPosition(parent_ != nullptr ? parent_->convertToWorldSpace(position) : position);
     }
@@ -44,11 +46,13 @@ void Node::setPosition(Vec2 position) {
 
 void Node::setPositionFromBody(Vec2 worldPosition) {
     position_ = parent_ != nullptr ? parent_->convertToNodeSpace(worldPosition) : worldPosition;
+    transformChanged();
 }
 
 void Node::setScale(float scaleX, float scaleY) {
     scaleX_ = scaleX;
     scaleY_ = scaleY;
+    transformChanged();
 }
 
 void Node::setLocalZOrder(int z) {
@@ -70,10 +74,16 @@ Transform Node::nodeToParentTransform() const {
 }
 
 Transform Node::nodeToWorldTransform() const {
+    if (worldVersion_ == transformVersion_) {
+        return worldTransform_;
+    }
+    // Composed from this node up, always in this order: a kept one is the very same floats.
     Transform transform = nodeToParentTransform();
     for (const Node* node = parent_; node != nullptr; node = node->parent_) {
         transform = node->nodeToParentTransform().then(transform);
     }
+    worldTransform_ = transform;
+    worldVersion_ = transformVersion_;
     return transform;
 }
 
@@ -109,6 +119,7 @@ void Node::addChild(Node* child, int z, int tag) {
     child->retain();
     child->cleanedUp_ = false;
     child->parent_ = this;
+    child->transformChanged();
     child->zOrder_ = z;
     child->tag_ = tag;
     insertChildInOrder(child);
@@ -167,6 +178,7 @@ void Node::detachChild(Node* child, bool cleanup) {
     }
     child->leaveWorld();
     child->parent_ = nullptr;
+    child->transformChanged();
     child->release();
 }
 

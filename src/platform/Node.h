@@ -64,9 +64,15 @@ public:
     // The anchor, as a fraction of the content size, is the point that sits at the position and
     // around which the node scales. Nodes and layers use (0, 0); sprites, labels and menu items
     // their centre (0.5, 0.5).
-    void setAnchorPoint(Vec2 anchor) { anchor_ = anchor; }
+    void setAnchorPoint(Vec2 anchor) {
+        anchor_ = anchor;
+        transformChanged();
+    }
     Vec2 getAnchorPoint() const { return anchor_; }
-    void setContentSize(Size size) { contentSize_ = size; }
+    void setContentSize(Size size) {
+        contentSize_ = size;
+        transformChanged();
+    }
     Size getContentSize() const { return contentSize_; }
 
     void setVisible(bool visible) { visible_ = visible; }
@@ -82,7 +88,8 @@ public:
     void setLocalZOrder(int z);
     int getLocalZOrder() const { return zOrder_; }
 
-    // Local space to parent space, and to the scene's space.
+    // Local space to parent space, and to the scene's space (kept until it may have changed:
+    // the physics step asks for the parents of the moving nodes again and again).
     Transform nodeToParentTransform() const;
     Transform nodeToWorldTransform() const;
     Vec2 convertToWorldSpace(Vec2 local) const { return nodeToWorldTransform().apply(local); }
@@ -197,7 +204,10 @@ public:
 
 protected:
     // Layers, scenes and menus are placed by their lower-left corner whatever their anchor.
-    void setIgnoreAnchorForPosition(bool ignore) { ignoreAnchor_ = ignore; }
+    void setIgnoreAnchorForPosition(bool ignore) {
+        ignoreAnchor_ = ignore;
+        transformChanged();
+    }
 
 private:
     void scheduleTimer(TimerFunction fn, float interval, unsigned repeat, float delay);
@@ -214,6 +224,15 @@ private:
     void leaveWorld();
     static void treeChanged() { ++treeVersion_; }
     static inline std::uint64_t treeVersion_ = 0;
+    // After a change to the node's own transform or parent: its kept world transform is
+    // dropped, and when it has children (whose kept ones build on it), every node's.
+    void transformChanged() {
+        worldVersion_ = 0;
+        if (!children_.empty()) {
+            ++transformVersion_;
+        }
+    }
+    static inline std::uint64_t transformVersion_ = 1;
 
     Vec2 position_;
     float scaleX_ = 1;
@@ -231,6 +250,9 @@ private:
     Node* parent_ = nullptr;
     std::vector<Node*> children_; // in drawing order; each holds a reference
     PhysicsBody* body_ = nullptr;
+    // nodeToWorldTransform's result, kept while worldVersion_ is transformVersion_ (0: none).
+    mutable Transform worldTransform_;
+    mutable std::uint64_t worldVersion_ = 0;
 };
 
 } // namespace engine

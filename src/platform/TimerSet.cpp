@@ -27,11 +27,13 @@ void TimerSet::schedule(Node* target, Node::TimerFunction fn, float interval, un
         return;
     }
     timers_.push_back(Timer{target, fn, interval, repeat, delay, 0, 0, ticking_, false});
+    noteChange();
 }
 
 void TimerSet::unschedule(const Node* target, Node::TimerFunction fn) {
     if (Timer* timer = find(target, fn)) {
         timer->dead = true;
+        noteChange();
     }
     if (!ticking_) {
         compact(timers_);
@@ -49,12 +51,14 @@ void TimerSet::scheduleUpdate(Node* target) {
         }
     }
     updates_.push_back(Timer{target, nullptr, 0, Node::kRepeatForever, 0, 0, 0, ticking_, false});
+    noteChange();
 }
 
 void TimerSet::unscheduleUpdate(const Node* target) {
     for (Timer& timer : updates_) {
         if (timer.target == target) {
             timer.dead = true;
+            noteChange();
         }
     }
     if (!ticking_) {
@@ -67,6 +71,7 @@ template <class P> void TimerSet::removeWhere(P&& matches) {
         for (Timer& timer : *list) {
             if (matches(timer)) {
                 timer.dead = true;
+                noteChange();
             }
         }
         if (!ticking_) {
@@ -116,6 +121,7 @@ void TimerSet::runPass(std::vector<Timer>& list, float dt, bool perFrame) {
         Node::TimerFunction fn = timer.fn;
         if (timer.repeat != Node::kRepeatForever && timer.calls > timer.repeat) {
             timer.dead = true; // the last call: a reschedule from inside it starts a new timer
+            noteChange();
         }
         target->retain();
         (target->*fn)(dt);
@@ -128,6 +134,10 @@ void TimerSet::tick(float dt) {
     runPass(updates_, dt, true);
     runPass(timers_, dt, false);
     ticking_ = false;
+    if (!changedInTick_) {
+        return;
+    }
+    changedInTick_ = false;
     compact(updates_);
     compact(timers_);
     for (auto* list : {&updates_, &timers_}) {

@@ -57,6 +57,11 @@ private:
     std::vector<Timer> updates_;
     std::vector<Timer> timers_;
     bool ticking_ = false;
+    // A timer died or was scheduled during this tick: the lists need compacting and the fresh
+    // marks clearing once it ends. Most frames change nothing, and walk nothing again.
+    bool changedInTick_ = false;
+    // A timer was marked dead or added; outside a tick the caller compacts at once.
+    void noteChange() { changedInTick_ = changedInTick_ || ticking_; }
 };
 
 } // namespace engine

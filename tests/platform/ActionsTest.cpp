@@ -5,6 +5,7 @@
 #include "support/EngineFixture.h"
 
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -152,6 +153,34 @@ TEST_F(ActionsTest, StopAllAndCleanupEndActionsAndRemovalWithoutCleanupHoldsThem
     sprite->removeFromParent(true);
     EXPECT_EQ(sprite->numberOfRunningActions(), 0u);
     sprite->release();
+}
+
+TEST_F(ActionsTest, AnActionThatEndsIsLetGoAtOnce) {
+    // Ended by itself, stopped from an action that goes on running, stopped between frames, or
+    // every action dropped (the engine's shut-down): the runner holds it no longer once that
+    // frame is over.
+    enum class End { Itself, FromAnAction, Between, AllDropped };
+    for (End end : {End::Itself, End::FromAnAction, End::Between, End::AllDropped}) {
+        Sprite* sprite = addSprite();
+        auto token = std::make_shared<int>(0);
+        std::weak_ptr<int> held = token;
+        engine::Action* last = engine::CallFunction::create([token] {});
+        sprite->runAction(end == End::Itself ? last
+                                             : engine::Sequence::create(
+                                                   engine::MoveTo::create(10.0f, {5, 5}), last));
+        token.reset();
+        if (end == End::FromAnAction) {
+            sprite->getParent()->runAction(engine::RepeatForever::create(
+                engine::CallFunction::create([sprite] { sprite->stopAllActions(); })));
+        } else if (end == End::Between) {
+            sprite->stopAllActions();
+        } else if (end == End::AllDropped) {
+            eng().actions().clear();
+        }
+        frames(1);
+        EXPECT_TRUE(held.expired()) << static_cast<int>(end);
+        EXPECT_EQ(sprite->numberOfRunningActions(), 0u) << static_cast<int>(end);
+    }
 }
 
 TEST_F(ActionsTest, ACallThatRemovesTheTargetIsSafe) {

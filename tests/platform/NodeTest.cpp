@@ -3,6 +3,7 @@
 #include "platform/Layer.h"
 #include "platform/Misuse.h"
 #include "platform/RefVector.h"
+#include "platform/ReleasePool.h"
 #include "platform/Sprite.h"
 #include "support/EngineFixture.h"
 
@@ -203,6 +204,93 @@ TEST_F(NodeTest, PositionsAreOfTheAnchorAndScaleAroundIt) {
     EXPECT_FLOAT_EQ(box.origin.y, 187);
     EXPECT_FLOAT_EQ(box.size.width, 20);
     EXPECT_EQ(sprite->convertToWorldSpace({5, 6.5f}), (engine::Vec2{100, 200}));
+}
+
+// A node placed by its lower-left corner once told, as layers are.
+class CornerPlaced : public Node {
+public:
+    void placeByCorner() { setIgnoreAnchorForPosition(true); }
+};
+
+TEST_F(NodeTest, AKeptWorldTransformFollowsEveryChangeOnTheWayUp) {
+    // root (5, 5) > middle (10, 20), anchor at the centre of 4 x 6 > leaf (1, 2): the leaf's
+    // point (1, 1) is at (15, 25) in the world. Each change comes once every transform on the
+    // way up has been worked out and kept.
+    struct Chain {
+        Node* root;
+        CornerPlaced* middle;
+        Node* leaf;
+        engine::RefPtr<Node> kept; // a node a case keeps beyond its parent's life
+    };
+    struct Case {
+        const char* change;
+        std::function<void(Chain&)> apply;
+        engine::Vec2 world;
+    };
+    auto move = [](Node* node, Node* to) {
+        node->retain();
+        node->removeFromParent(false);
+        node->convertToWorldSpace({0, 0}); // kept while it has no parent
+        if (to != nullptr) {
+            to->addChild(node);
+        }
+        node->release();
+    };
+    const std::vector<Case> cases = {
+        {"nothing", [](Chain&) {}, {15, 25}},
+        {"leaf moves", [](Chain& c) { c.leaf->setPosition(3, 4); }, {17, 27}},
+        {"leaf scales", [](Chain& c) { c.leaf->setScale(2); }, {16, 26}},
+        {"middle moves", [](Chain& c) { c.middle->setPosition(30, 40); }, {35, 45}},
+        {"root scales", [](Chain& c) { c.root->setScale(2); }, {25, 45}},
+        {"middle's anchor",
+         [](Chain& c) {
+             c.middle->setAnchorPoint({0, 0});
+         },
+         {17, 28}},
+        {"middle's size",
+         [](Chain& c) {
+             c.middle->setContentSize({8, 10});
+         },
+         {13, 23}},
+        {"middle placed by its corner", [](Chain& c) { c.middle->placeByCorner(); }, {17, 28}},
+        {"leaf to another parent",
+         [&](Chain& c) {
+             Node* other = Node::create();
+             other->setPosition(100, 200);
+             c.root->addChild(other);
+             move(c.leaf, other);
+         },
+         {107, 208}},
+        {"middle leaves the root", [&](Chain& c) { move(c.middle, nullptr); }, {10, 20}},
+        {"middle goes, the leaf is kept",
+         [](Chain& c) {
+             c.kept = c.leaf;
+             c.middle->retain();
+             c.middle->removeFromParent(false);
+             c.leaf->convertToWorldSpace({0, 0}); // kept while its parent had no parent
+             c.middle->release();
+             engine::ReleasePool::instance().drain(); // the middle node's last reference
+         },
+         {2, 3}},
+    };
+    for (const Case& c : cases) {
+        Chain chain{Node::create(), engine::createObject<CornerPlaced>(), Node::create(), nullptr};
+        chain.root->retain();
+        chain.root->setPosition(5, 5);
+        chain.middle->setPosition(10, 20);
+        chain.middle->setContentSize({4, 6});
+        chain.middle->setAnchorPoint({0.5f, 0.5f});
+        chain.leaf->setPosition(1, 2);
+        chain.root->addChild(chain.middle);
+        chain.middle->addChild(chain.leaf);
+        for (Node* node : std::vector<Node*>{chain.root, chain.middle, chain.leaf}) {
+            node->convertToWorldSpace({0, 0});
+        }
+        c.apply(chain);
+        EXPECT_EQ(chain.leaf->convertToWorldSpace({1, 1}), c.world) << c.change;
+        EXPECT_EQ(chain.leaf->convertToNodeSpace(c.world), (engine::Vec2{1, 1})) << c.change;
+        chain.root->release();
+    }
 }
 
 TEST_F(NodeTest, AMissingOrBrokenPictureWarnsOnceAndLeavesAnEmptySprite) {

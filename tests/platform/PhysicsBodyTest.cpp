@@ -83,9 +83,11 @@ TEST_F(PhysicsBodyTest, NodeAndBodyShareOnePositionInWorldSpace) {
 
     body->setVelocity({60, 0});
     runScene(scene);
+    EXPECT_EQ(node->convertToWorldSpace({0, 0}), (Vec2{110, 60}));
     frames(1);
-    EXPECT_NEAR(body->getPosition().x, 111, 1e-4); // 60 points/s for 1/60 s
-    EXPECT_NEAR(node->getPositionX(), 5.5f, 1e-4); // back in the layer's space
+    EXPECT_NEAR(body->getPosition().x, 111, 1e-4);                     // 60 points/s for 1/60 s
+    EXPECT_NEAR(node->getPositionX(), 5.5f, 1e-4);                     // back in the layer's space
+    EXPECT_EQ(node->convertToWorldSpace({0, 0}), body->getPosition()); // asked before the step
 }
 
 TEST_F(PhysicsBodyTest, StaticBodyStaysWhereItsNodeIsPut) {

@@ -125,6 +125,19 @@ TEST_F(SceneStackTest, PopThenReplaceDiscardsTheHeldSceneWithoutRunningIt) {
     ASSERT_EQ(stack().size(), 1u);
 }
 
+TEST_F(SceneStackTest, ASceneTakenOffBeforeItEverRanIsDiscardedWithTheTopUnchanged) {
+    auto* game = Recorded::create("game");
+    eng().runWithScene(game);
+    take();
+    eng().pushScene(Recorded::create("pause"));
+    eng().popScene();
+    eng().applySceneChanges();
+    EXPECT_EQ(take(), (Lines{"pause:cleanup"}));
+    frames(1);
+    EXPECT_EQ(take(), (Lines{"pause:gone"}));
+    EXPECT_TRUE(game->isRunning());
+}
+
 TEST_F(SceneStackTest, ChangesAskedForInsideACallbackWaitForItToReturn) {
     eng().runWithScene(Recorded::create("a"));
     take();

@@ -74,6 +74,36 @@ TEST_F(TimerSetTest, ReschedulingAPendingTimerOnlyChangesItsInterval) {
     EXPECT_EQ(node->ticks.size(), 5u);
 }
 
+TEST_F(TimerSetTest, WhatACallSchedulesCountsFromTheNextFrame) {
+    // Started from the first call of a timer that repeats for ever, in a frame where no timer
+    // ends and nothing else starts: a timer, or else a per-frame step.
+    class Starter : public Clocked {
+    public:
+        void start(float) {
+            if (!started_) {
+                started_ = true;
+                step ? scheduleUpdate() : scheduleOnce(&Clocked::other, 0.5f);
+            }
+        }
+        bool step = false;
+
+    private:
+        bool started_ = false;
+    };
+    for (bool step : {false, true}) {
+        engine::Scene* scene = runScene();
+        auto* node = engine::createObject<Starter>();
+        node->step = step;
+        scene->addChild(node);
+        long start = eng().frameCount();
+        node->schedule(&Starter::start, 1.0f);
+        frames(120);
+        // Started on frame 60: the timer's half second runs from frame 61, the step from 61 on.
+        EXPECT_EQ(node->others, step ? std::vector<long>{} : std::vector<long>{start + 90});
+        EXPECT_EQ(node->updates, step ? 60 : 0);
+    }
+}
+
 TEST_F(TimerSetTest, TimersOfDifferentFunctionsOrNodesAreSeparate) {
     Clocked* a = addClocked();
     Clocked* b = addClocked();

@@ -26,6 +26,7 @@ void ActionRunner::removeAllFor(const Node* target) {
     for (Entry& entry : entries_) {
         if (entry.target == target && !entry.dead) {
             entry.dead = true;
+            anyDead_ = true;
         }
     }
     if (!ticking_) {
@@ -52,6 +53,7 @@ void ActionRunner::tick(float dt) {
         action->step(dt);
         if (action->isDone()) {
             entries_[i].dead = true;
+            anyDead_ = true;
         }
         action->release();
     }
@@ -60,6 +62,10 @@ void ActionRunner::tick(float dt) {
 }
 
 void ActionRunner::compact() {
+    if (!anyDead_) {
+        return;
+    }
+    anyDead_ = false;
     for (const Entry& entry : entries_) {
         if (entry.dead) {
             finished_.push_back(entry.action);
@@ -86,6 +92,7 @@ void ActionRunner::clear() {
     for (Entry& entry : entries_) {
         entry.dead = true;
     }
+    anyDead_ = true;
     compact();
 }
 

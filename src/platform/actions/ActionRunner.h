@@ -37,6 +37,7 @@ private:
     std::vector<Entry> entries_;
     std::vector<Action*> finished_; // compact's list, kept for its capacity
     bool ticking_ = false;
+    bool anyDead_ = false; // an entry is marked dead: compact has work (most frames it has none)
 };
 
 } // namespace engine

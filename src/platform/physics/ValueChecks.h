@@ -33,15 +33,17 @@ inline float nonNegative(float value, const char* what) {
     return 0;
 }
 
-// False (with a warning) when v has a part that is not finite.
-inline bool finite(Vec2 v, const char* what) {
-    if (std::isfinite(v.x) && std::isfinite(v.y)) {
-        return true;
-    }
+// finite's report, kept out of the callers: bodies are placed and pushed every frame.
+[[gnu::noinline, gnu::cold]] inline bool reportNotFinite(Vec2 v, const char* what) {
     misuse::report(std::string(what) + ": (" + std::to_string(v.x) + ", " + std::to_string(v.y) +
                        ") is not finite; ignored",
                    "Check the arithmetic that made the vector (docs/engine.md, physics).");
     return false;
+}
+
+// False (with a warning) when v has a part that is not finite.
+inline bool finite(Vec2 v, const char* what) {
+    return (std::isfinite(v.x) && std::isfinite(v.y)) || reportNotFinite(v, what);
 }
 
 } // namespace engine::checked
