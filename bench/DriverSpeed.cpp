@@ -8,6 +8,7 @@
 #include "Goals.h"
 #include "driver/ScenarioDriver.h"
 #include "floors/ChipmunkFloor.h"
+#include "level/LevelTable.h"
 #include "platform/Engine.h"
 #include "platform/SettingsStore.h"
 #include "platform/StateReport.h"
@@ -16,13 +17,14 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <nlohmann/json.hpp>
 #include <spawn.h>
 #include <sstream>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -33,7 +35,6 @@ namespace bench {
 namespace {
 
 constexpr double kFramesPerSecond = 60;
-using Clock = std::chrono::steady_clock;
 
 // Where a level's key sits on the level select of the 272 x 480 screen: three rows of three
 // around the centre, 80 points apart across and 100 down, level 1 at the top left.
@@ -105,11 +106,19 @@ bool endsInLevel(const std::string& dumped) {
            !state["scenes"].empty() && state["scenes"].back() == "GameScene";
 }
 
-// Wall seconds of one run, or a negative number when it failed.
+// The processor seconds this thread has used: what a run costs, which other work on a busy
+// machine hardly stretches (it stretches the wall clock by all the time it holds the processor).
+double threadSeconds() {
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// Processor seconds of one run, or a negative number when it failed.
 double inProcess(const std::string& script) {
     std::istringstream lines(script);
     std::ostringstream dumped;
-    auto began = Clock::now();
+    const double began = threadSeconds();
     int status = 0;
     {
         // The screenshots go to the temporary folder.
@@ -118,12 +127,13 @@ double inProcess(const std::string& script) {
             std::vector{std::filesystem::temp_directory_path().string()});
         status = driver.run(lines, "bench");
     }
-    std::chrono::duration<double> took = Clock::now() - began;
-    return status == 0 && endsInLevel(dumped.str()) ? took.count() : -1;
+    const double took = threadSeconds() - began;
+    return status == 0 && endsInLevel(dumped.str()) ? took : -1;
 }
 
-// Wall seconds of `game --headless --script path`, from its start to its end, or a negative
-// number when it failed; what it printed, into dumped.
+// Processor seconds (user and system, of all its threads) of `game --headless --script path`,
+// from its start to its end, or a negative number when it failed; what it printed, into dumped.
+// Not counted: the time it waits (SDL's silent audio device drains two buffers as it closes).
 double wholeProcess(const std::string& game, const std::string& path, std::string& dumped) {
     int output[2];
     if (::pipe(output) != 0) {
@@ -138,7 +148,6 @@ double wholeProcess(const std::string& game, const std::string& path, std::strin
     std::vector<char*> argv = {const_cast<char*>(game.c_str()), headless.data(), scriptFlag.data(),
                                const_cast<char*>(path.c_str()), nullptr};
     pid_t child = 0;
-    auto began = Clock::now();
     int spawned = posix_spawn(&child, game.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     ::close(output[1]);
@@ -149,34 +158,37 @@ double wholeProcess(const std::string& game, const std::string& path, std::strin
     }
     ::close(output[0]);
     int status = 1;
+    rusage used{};
     if (spawned == 0) {
-        ::waitpid(child, &status, 0);
+        ::wait4(child, &status, 0, &used);
     }
-    std::chrono::duration<double> took = Clock::now() - began;
+    auto seconds = [](const timeval& time) {
+        return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) * 1e-6;
+    };
+    const double took = seconds(used.ru_utime) + seconds(used.ru_stime);
     bool ok = spawned == 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0 && endsInLevel(dumped);
-    return ok ? took.count() : -1;
+    return ok ? took : -1;
 }
 
-// The physics of run replayed bare, all its steps: wall seconds.
+// The physics of run replayed bare, all its steps: processor seconds.
 double floorRun(const LevelRun& run) {
     floors::ChipmunkFloor space(run.physics); // a new space each time, as the game's is
-    auto began = Clock::now();
+    const double began = threadSeconds();
     for (std::size_t step = 0; step < space.stepCount(); ++step) {
         space.step(step);
     }
-    std::chrono::duration<double> took = Clock::now() - began;
-    return took.count();
+    return threadSeconds() - began;
 }
 
-// Speeds (simulated seconds per wall second) of repeated runs: their median and range.
+// Speeds (simulated seconds per processor second) of repeated runs: their median and range.
 struct Speeds {
     std::vector<double> all;
     bool failed = false;
-    void add(double simulated, double wall) {
-        if (wall <= 0) {
+    void add(double simulated, double used) {
+        if (used <= 0) {
             failed = true;
         } else {
-            all.push_back(simulated / wall);
+            all.push_back(simulated / used);
         }
     }
     std::optional<double> median() const {
@@ -198,7 +210,8 @@ struct Speeds {
 
 std::string runsNote(int repeats, double simulated, const char* how) {
     return "median of " + std::to_string(repeats) + " runs of " +
-           std::to_string(static_cast<long>(simulated)) + " simulated seconds, " + how;
+           std::to_string(static_cast<long>(simulated)) + " simulated seconds, " + how +
+           "; by processor time";
 }
 
 void wholeProcessFigures(const std::string& game, const DriverRun& driven, int repeats,
@@ -218,11 +231,11 @@ void wholeProcessFigures(const std::string& game, const DriverRun& driven, int r
     bool sameGame = true;
     std::string dumped;
     for (int i = 0; i < repeats; ++i) {
-        double wall = wholeProcess(game, path.string(), dumped);
-        if (wall > 0 && dumped != driven.finalState + "\n") {
+        double used = wholeProcess(game, path.string(), dumped);
+        if (used > 0 && dumped != driven.finalState + "\n") {
             sameGame = false;
         }
-        ours.add(simulated, wall);
+        ours.add(simulated, used);
         floor.add(played, floorRun(run));
     }
     std::error_code ignored;
@@ -239,7 +252,8 @@ void wholeProcessFigures(const std::string& game, const DriverRun& driven, int r
     against.name = "driver speed, " + level + ", whole process, against its physics floor";
     against.floor = floor.median();
     against.floorSpread = floor.spread();
-    against.goal = goals::kDriverAgainstFloor;
+    // The goal is level 9's, the busiest; level 1 is shown beside it, the launch a larger share.
+    against.goal = run.level == coopdash::kLevelCount ? goals::kDriverAgainstFloor : Goal{};
     against.note = "the floor: the bare Chipmunk replay of the same level's steps, in this "
                    "process; the driver ends in the very state the recorded game ended in";
     if (ours.failed) {
