@@ -32,9 +32,18 @@ public:
     const std::string& source() const { return source_; }
     // The texture on renderer, uploaded on first use; null if that fails.
     SDL_Texture* on(SDL_Renderer* renderer);
-    // The picture scaled up by a whole number, made once (nearest or linear as the texture on
-    // renderer scales), for a software renderer to copy unscaled: SDL
-    // scales every copy through temporary surfaces. Null for a render target or on failure.
+    // The picture's pixels in the pixel format of its texture on renderer (converted once if
+    // they were decoded in another, as SDL converted them for the upload): what SDL's software
+    // renderer stretches and flips. For a render target, its pixels as keepDrawnPixels last
+    // read them. Null when there are none, or on failure.
+    SDL_Surface* pixelsOn(SDL_Renderer* renderer);
+    // A render target bound on renderer, drawn: reads its pixels back for pixelsOn (a software
+    // renderer's, which would otherwise flip them through temporary surfaces at every copy).
+    void keepDrawnPixels(SDL_Renderer* renderer);
+    // The picture stretched linearly by a whole number, in its texture's format, made once for a
+    // software renderer to copy unscaled: SDL stretches every copy anew through temporary
+    // surfaces. Null unless the texture on renderer scales linearly, for a render target, or
+    // on failure.
     SDL_Texture* scaledOn(SDL_Renderer* renderer, int scale);
 
     bool init() { return true; }
@@ -45,13 +54,18 @@ public:
     static void forgetRenderer(SDL_Renderer* renderer);
 
 private:
-    void dropScaled();
+    // Drops what was made from the upload: the scaled copy, the converted pixels and a render
+    // target's pixels read back.
+    void dropDerived();
     SDL_Surface* surface_ = nullptr;
     SDL_Texture* texture_ = nullptr;
     SDL_Renderer* owner_ = nullptr;
     SDL_Texture* scaled_ = nullptr; // on owner_, scaledBy_ times the pixels
     int scaledBy_ = 0;
     bool scaleFailed_ = false;
+    SDL_Surface* converted_ = nullptr; // surface_ in texture_'s format, when that is another
+    bool convertFailed_ = false;
+    SDL_Surface* drawn_ = nullptr; // a render target's pixels, read back
     Size size_;
     int pixelWidth_ = 0;
     int pixelHeight_ = 0;
