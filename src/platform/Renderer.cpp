@@ -48,8 +48,13 @@ void Renderer::setViewport(Vec2 visibleOrigin, Size visibleSize, float pixelsPer
     }
     const SDL_Rect all{0, 0, screen_.width, screen_.height};
     SDL_IntersectRect(&clip, &all, &screen_.clip);
-    const int whole = static_cast<int>(std::lround(pixelsPerPoint));
-    screen_.wholeScale = std::fabs(pixelsPerPoint - static_cast<float>(whole)) < 1e-6f ? whole : 0;
+    if (copier_ != nullptr) {
+        copier_->nextFrame();
+    }
+}
+
+std::size_t Renderer::keptCopies() const {
+    return copier_ != nullptr ? copier_->keptCount() : 0;
 }
 
 TextureCopier::Output Renderer::output() const {
@@ -59,7 +64,7 @@ TextureCopier::Output Renderer::output() const {
     // SDL draws into a render target unclipped.
     const int width = current_.target->pixelWidth();
     const int height = current_.target->pixelHeight();
-    return {width, height, SDL_Rect{0, 0, width, height}, 0};
+    return {width, height, SDL_Rect{0, 0, width, height}};
 }
 
 void Renderer::toPixels(Rect points, float& x, float& y, float& w, float& h) const {

@@ -33,6 +33,7 @@ public:
     // The visible area (points) and where it lands on the output (pixels per point, and the
     // pixel offset of its top-left corner: the letterbox). Drawing is clipped to that area, as a
     // phone's screen edge cuts pictures off, so the bars around it stay as clear() left them.
+    // Called once a frame, before it is drawn: it also ages the copies kept (keptCopies).
     void setViewport(Vec2 visibleOrigin, Size visibleSize, float pixelsPerPoint, Vec2 pixelOffset);
     float pixelsPerPoint() const { return current_.scale; }
 
@@ -43,10 +44,12 @@ public:
     // A part of a texture (in texture pixels, top-left origin) over a local rectangle.
     void drawTextureRegion(Texture& texture, int srcX, int srcY, int srcW, int srcH,
                            const Transform& world, Rect local, Color3 tint, float opacity);
-    // Whether a software renderer stretches and flips copies itself (TextureCopier), or leaves
-    // every copy to SDL. On unless switched off; the pixels are the same either way, which tests
-    // check.
+    // Whether a software renderer stretches and flips copies itself, keeping them
+    // (TextureCopier), or leaves every copy to SDL. On unless switched off; the pixels are the
+    // same either way, which tests check.
     void setOwnCopies(bool on) { ownCopies_ = on; }
+    // How many such copies are kept now.
+    std::size_t keptCopies() const;
     void fillRect(Rect points, Color3 color, float alpha);
     void strokeRect(Rect points, Color3 color, float alpha);
 

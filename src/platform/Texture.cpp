@@ -1,5 +1,5 @@
-// Textures on SDL: uploads per renderer, their pixels and whole-number upscales for the
-// software renderer, and render targets.
+// Textures on SDL: uploads per renderer, their pixels for the software renderer, and render
+// targets.
 
 #include "platform/Texture.h"
 
@@ -17,9 +17,14 @@ std::unordered_set<Texture*>& liveTextures() {
     static std::unordered_set<Texture*> textures;
     return textures;
 }
+
+std::uint64_t nextSerial() {
+    static std::uint64_t serial = 0;
+    return ++serial;
+}
 } // namespace
 
-Texture::Texture() {
+Texture::Texture() : serial_(nextSerial()) {
     liveTextures().insert(this);
 }
 
@@ -98,12 +103,6 @@ SDL_Texture* Texture::on(SDL_Renderer* renderer) {
 }
 
 void Texture::dropDerived() {
-    if (scaled_ != nullptr) {
-        SDL_DestroyTexture(scaled_);
-        scaled_ = nullptr;
-    }
-    scaledBy_ = 0;
-    scaleFailed_ = false;
     SDL_FreeSurface(converted_);
     converted_ = nullptr;
     convertFailed_ = false;
@@ -127,6 +126,7 @@ void Texture::keepDrawnPixels(SDL_Renderer* renderer) {
         SDL_FreeSurface(drawn_);
         drawn_ = nullptr;
     }
+    serial_ = nextSerial();
 }
 
 SDL_Surface* Texture::pixelsOn(SDL_Renderer* renderer) {
@@ -153,51 +153,6 @@ SDL_Surface* Texture::pixelsOn(SDL_Renderer* renderer) {
         }
     }
     return converted_;
-}
-
-SDL_Texture* Texture::scaledOn(SDL_Renderer* renderer, int scale) {
-    SDL_Texture* plain = on(renderer);
-    SDL_Surface* pixels = pixelsOn(renderer);
-    if (plain == nullptr || pixels == nullptr || surface_ == nullptr) {
-        return nullptr;
-    }
-    if (scaledBy_ == scale) {
-        return scaled_;
-    }
-    if (scaleFailed_ && scaledBy_ == -scale) {
-        return nullptr;
-    }
-    SDL_ScaleMode mode = SDL_ScaleModeNearest;
-    if (SDL_GetTextureScaleMode(plain, &mode) != 0 || mode != SDL_ScaleModeLinear) {
-        return nullptr;
-    }
-    if (scaled_ != nullptr) {
-        SDL_DestroyTexture(scaled_);
-        scaled_ = nullptr;
-    }
-    // In the texture's own format: the one SDL blends its stretched copies from.
-    const std::uint32_t format = pixels->format->format;
-    const int width = pixels->w * scale;
-    const int height = pixels->h * scale;
-    SDL_Surface* large = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, format);
-    if (large != nullptr && SDL_SoftStretchLinear(pixels, nullptr, large, nullptr) == 0) {
-        scaled_ = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STATIC, width, height);
-        if (scaled_ != nullptr &&
-            SDL_UpdateTexture(scaled_, nullptr, large->pixels, large->pitch) != 0) {
-            SDL_DestroyTexture(scaled_);
-            scaled_ = nullptr;
-        }
-    }
-    SDL_FreeSurface(large);
-    if (scaled_ == nullptr) {
-        scaleFailed_ = true;
-        scaledBy_ = -scale;
-        return nullptr;
-    }
-    SDL_SetTextureBlendMode(scaled_, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(scaled_, SDL_ScaleModeLinear);
-    scaledBy_ = scale;
-    return scaled_;
 }
 
 } // namespace engine

@@ -5,6 +5,7 @@
 #include "platform/Geometry.h"
 #include "platform/Ref.h"
 
+#include <cstdint>
 #include <string>
 
 struct SDL_Renderer;
@@ -40,11 +41,9 @@ public:
     // A render target bound on renderer, drawn: reads its pixels back for pixelsOn (a software
     // renderer's, which would otherwise flip them through temporary surfaces at every copy).
     void keepDrawnPixels(SDL_Renderer* renderer);
-    // The picture stretched linearly by a whole number, in its texture's format, made once for a
-    // software renderer to copy unscaled: SDL stretches every copy anew through temporary
-    // surfaces. Null unless the texture on renderer scales linearly, for a render target, or
-    // on failure.
-    SDL_Texture* scaledOn(SDL_Renderer* renderer, int scale);
+    // A number that no other texture has, which changes when the pixels do (a render target
+    // drawn again): copies made of them are known by it.
+    std::uint64_t pixelsSerial() const { return serial_; }
 
     bool init() { return true; }
     Texture();
@@ -54,15 +53,13 @@ public:
     static void forgetRenderer(SDL_Renderer* renderer);
 
 private:
-    // Drops what was made from the upload: the scaled copy, the converted pixels and a render
-    // target's pixels read back.
+    // Drops what was made from the upload: the converted pixels and a render target's pixels
+    // read back.
     void dropDerived();
     SDL_Surface* surface_ = nullptr;
     SDL_Texture* texture_ = nullptr;
     SDL_Renderer* owner_ = nullptr;
-    SDL_Texture* scaled_ = nullptr; // on owner_, scaledBy_ times the pixels
-    int scaledBy_ = 0;
-    bool scaleFailed_ = false;
+    std::uint64_t serial_ = 0;
     SDL_Surface* converted_ = nullptr; // surface_ in texture_'s format, when that is another
     bool convertFailed_ = false;
     SDL_Surface* drawn_ = nullptr; // a render target's pixels, read back

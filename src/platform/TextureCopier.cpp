@@ -1,5 +1,5 @@
-// The software renderer's stretched and flipped copies, step by step as SDL makes them, in kept
-// scratch textures.
+// The software renderer's stretched and flipped copies, step by step as SDL makes them, kept in
+// textures of their own.
 
 #include "platform/TextureCopier.h"
 
@@ -9,6 +9,7 @@
 #include <SDL.h>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 
 namespace engine {
@@ -104,12 +105,29 @@ int modulationOf(Color3 tint, std::uint8_t alpha) {
 TextureCopier::TextureCopier(SDL_Renderer* renderer) : renderer_(renderer) {}
 
 TextureCopier::~TextureCopier() {
-    for (auto& scratch : scratches_) {
-        SDL_FreeSurface(scratch->pixels);
-        if (scratch->texture != nullptr) {
-            SDL_DestroyTexture(scratch->texture);
-        }
+    for (auto& [key, kept] : kept_) {
+        SDL_DestroyTexture(kept.texture);
     }
+    for (Workspace& workspace : workspaces_) {
+        SDL_FreeSurface(workspace.surface);
+    }
+    for (Scratch& scratch : scratches_) {
+        SDL_DestroyTexture(scratch.texture);
+    }
+}
+
+bool TextureCopier::Key::operator==(const Key& other) const {
+    return picture == other.picture && SDL_RectEquals(&part, &other.part) && width == other.width &&
+           height == other.height && flip == other.flip && modulation == other.modulation;
+}
+
+std::size_t TextureCopier::KeyHash::operator()(const Key& key) const {
+    std::size_t hash = std::hash<std::uint64_t>{}(key.picture);
+    for (int value : {key.part.x, key.part.y, key.part.w, key.part.h, key.width, key.height,
+                      key.flip * 4 + key.modulation}) {
+        hash = hash * 1000003u ^ std::hash<int>{}(value);
+    }
+    return hash;
 }
 
 void TextureCopier::warnOnce(const char* what) {
@@ -117,6 +135,21 @@ void TextureCopier::warnOnce(const char* what) {
         warned_ = true;
         Log::warn(std::string("software renderer: ") + what + ": " + SDL_GetError() +
                   "; SDL's own copies are drawn instead");
+    }
+}
+
+void TextureCopier::nextFrame() {
+    ++frame_;
+    if (frame_ % 64 != 0) {
+        return;
+    }
+    for (auto it = kept_.begin(); it != kept_.end();) {
+        if (frame_ - it->second.lastUsed > kKeptFrames) {
+            SDL_DestroyTexture(it->second.texture);
+            it = kept_.erase(it);
+        } else {
+            ++it;
+        }
     }
 }
 
@@ -128,8 +161,8 @@ bool TextureCopier::copy(Texture& texture, const SDL_Rect& part, const SDL_FRect
         return false; // SDL draws nothing, and allocates nothing either
     }
     // The software renderer truncates each of x, y, w and h to whole pixels.
-    const SDL_Rect at{static_cast<int>(to.x), static_cast<int>(to.y), static_cast<int>(to.w),
-                      static_cast<int>(to.h)};
+    SDL_Rect at{static_cast<int>(to.x), static_cast<int>(to.y), static_cast<int>(to.w),
+                static_cast<int>(to.h)};
     const bool unscaled = at.w == from.w && at.h == from.h;
     if (flip == SDL_FLIP_NONE && unscaled) {
         return false;
@@ -147,161 +180,164 @@ bool TextureCopier::copy(Texture& texture, const SDL_Rect& part, const SDL_FRect
         picture->w != bounds.w || picture->h != bounds.h) {
         return false;
     }
+    const int modulation = modulationOf(tint, alpha);
+    if (at.w <= 0 || at.h <= 0) {
+        return true;
+    }
     if (flip == SDL_FLIP_NONE) {
-        return copyStretched(texture, picture, from, at, to, tint, alpha, output);
-    }
-    return copyFlipped(plain, picture, from, at, flip, tint, alpha, output);
-}
-
-bool TextureCopier::copyStretched(Texture& texture, SDL_Surface* picture, SDL_Rect from,
-                                  SDL_Rect at, const SDL_FRect& to, Color3 tint, std::uint8_t alpha,
-                                  const Output& output) {
-    const SDL_FRect area{0, 0, static_cast<float>(output.width), static_cast<float>(output.height)};
-    if (!SDL_HasIntersectionF(&to, &area) || at.w <= 0 || at.h <= 0) {
-        return true;
-    }
-    // A copy reaching out of the output is stretched whole and its blit clipped; one inside it
-    // is cut to the clip first.
-    const SDL_Rect bounds{0, 0, picture->w, picture->h};
-    const bool inside =
-        at.x >= 0 && at.y >= 0 && at.x + at.w <= output.width && at.y + at.h <= output.height;
-    if (inside && !clipAsSdlDoes(bounds, output.clip, from, at)) {
-        return true;
-    }
-    SDL_Texture* plain = texture.on(renderer_);
-    const int k = output.wholeScale;
-    if (k > 1 && SDL_RectEquals(&from, &bounds) && at.w == bounds.w * k && at.h == bounds.h * k) {
-        if (SDL_Texture* scaled = texture.scaledOn(renderer_, k)) {
-            draw(scaled, plain, at, tint, alpha);
+        const SDL_FRect area{0, 0, static_cast<float>(output.width),
+                             static_cast<float>(output.height)};
+        if (!SDL_HasIntersectionF(&to, &area)) {
+            return true;
+        }
+        // A stretched copy reaching out of the output is stretched whole and its blit clipped;
+        // one inside it but across the clip is cut first, source and destination alike.
+        const bool inside =
+            at.x >= 0 && at.y >= 0 && at.x + at.w <= output.width && at.y + at.h <= output.height;
+        SDL_Rect within;
+        const bool cut = inside && !(SDL_IntersectRect(&at, &output.clip, &within) &&
+                                     SDL_RectEquals(&within, &at));
+        if (cut) {
+            if (!clipAsSdlDoes(bounds, output.clip, from, at)) {
+                return true;
+            }
+            SDL_Surface* made = make(picture, from, at.w, at.h, flip);
+            SDL_Texture* drawn = made != nullptr ? scratch(made, at.w, at.h, modulation) : nullptr;
+            if (drawn == nullptr) {
+                return false;
+            }
+            draw(drawn, plain, at, tint, alpha);
+            return true;
+        }
+    } else {
+        SDL_Rect lands;
+        if (!SDL_IntersectRect(&at, &output.clip, &lands)) {
             return true;
         }
     }
-    Scratch* stretched = stretch(picture, from, modulationOf(tint, alpha), at.w, at.h);
-    if (stretched == nullptr) {
+    SDL_Texture* drawn = kept(texture, picture, from, at.w, at.h, flip, modulation);
+    if (drawn == nullptr) {
         return false;
     }
-    SDL_UnlockTexture(stretched->texture);
-    draw(stretched->texture, plain, at, tint, alpha);
+    draw(drawn, plain, at, tint, alpha);
     return true;
 }
 
-bool TextureCopier::copyFlipped(SDL_Texture* plain, SDL_Surface* picture, const SDL_Rect& from,
-                                const SDL_Rect& at, int flip, Color3 tint, std::uint8_t alpha,
-                                const Output& output) {
-    SDL_Rect lands;
-    if (at.w <= 0 || at.h <= 0 || !SDL_IntersectRect(&at, &output.clip, &lands)) {
-        return true;
+SDL_Texture* TextureCopier::kept(Texture& texture, SDL_Surface* picture, const SDL_Rect& part,
+                                 int width, int height, int flip, int modulation) {
+    const Key key{texture.pixelsSerial(), part, width, height, flip, modulation};
+    auto found = kept_.find(key);
+    if (found != kept_.end()) {
+        found->second.lastUsed = frame_;
+        return found->second.texture;
     }
-    const SDL_Rect bounds{0, 0, picture->w, picture->h};
-    const bool unscaled = at.w == from.w && at.h == from.h;
-    const int modulation = modulationOf(tint, alpha);
-    Scratch* mirrored = nullptr;
-    if (unscaled && SDL_RectEquals(&from, &bounds) && picture->format->Amask != 0) {
-        // SDL mirrors the picture itself.
-        mirrored = lock(true, picture->format->format, modulation, at.w, at.h);
-        if (mirrored == nullptr) {
-            return false;
-        }
-        mirror(picture, from, mirrored->pixels, flip);
-    } else {
-        // SDL first stretches the part (or only copies it, if unscaled) into ARGB8888, then
-        // mirrors that. The stretch is only read here, never drawn: any of the stretching
-        // scratches will do.
-        Scratch* stretched = unscaled ? nullptr : stretch(picture, from, 0, at.w, at.h);
-        if (!unscaled && stretched == nullptr) {
-            return false;
-        }
-        mirrored = lock(true, SDL_PIXELFORMAT_ARGB8888, modulation, at.w, at.h);
-        if (mirrored != nullptr) {
-            if (stretched != nullptr) {
-                mirror(stretched->pixels, SDL_Rect{0, 0, at.w, at.h}, mirrored->pixels, flip);
-            } else {
-                mirror(picture, from, mirrored->pixels, flip);
-            }
-        }
-        if (stretched != nullptr) {
-            SDL_UnlockTexture(stretched->texture);
-        }
-        if (mirrored == nullptr) {
-            return false;
-        }
+    SDL_Surface* made = make(picture, part, width, height, flip);
+    if (made == nullptr) {
+        return nullptr;
     }
-    SDL_UnlockTexture(mirrored->texture);
-    draw(mirrored->texture, plain, at, tint, alpha);
-    return true;
+    SDL_Texture* copy =
+        SDL_CreateTexture(renderer_, made->format->format, SDL_TEXTUREACCESS_STATIC, width, height);
+    if (copy == nullptr || SDL_UpdateTexture(copy, nullptr, made->pixels, made->pitch) != 0) {
+        if (copy != nullptr) {
+            SDL_DestroyTexture(copy);
+        }
+        warnOnce("cannot make a texture for a copy");
+        return nullptr;
+    }
+    kept_.emplace(key, Kept{copy, frame_});
+    return copy;
 }
 
-TextureCopier::Scratch* TextureCopier::lock(bool flipped, std::uint32_t format, int modulation,
-                                            int width, int height) {
+SDL_Texture* TextureCopier::scratch(SDL_Surface* made, int width, int height, int modulation) {
+    const std::uint32_t format = made->format->format;
     Scratch* scratch = nullptr;
-    for (auto& candidate : scratches_) {
-        if (candidate->flipped == flipped && candidate->format == format &&
-            candidate->modulation == modulation) {
-            scratch = candidate.get();
+    for (Scratch& candidate : scratches_) {
+        if (candidate.format == format && candidate.modulation == modulation) {
+            scratch = &candidate;
         }
     }
     if (scratch == nullptr) {
-        scratches_.push_back(std::make_unique<Scratch>());
-        scratch = scratches_.back().get();
-        scratch->flipped = flipped;
-        scratch->format = format;
-        scratch->modulation = modulation;
+        scratches_.push_back(Scratch{format, modulation});
+        scratch = &scratches_.back();
     }
     if (scratch->texture == nullptr || scratch->width < width || scratch->height < height) {
         // Grown to the largest copy yet, so that it seldom grows again.
         const int w = std::max(width, scratch->width);
         const int h = std::max(height, scratch->height);
-        SDL_FreeSurface(scratch->pixels);
-        scratch->pixels = nullptr;
         if (scratch->texture != nullptr) {
             SDL_DestroyTexture(scratch->texture);
         }
-        scratch->texture = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STREAMING, w, h);
-        if (scratch->texture == nullptr) {
-            scratch->width = 0;
-            scratch->height = 0;
-            warnOnce("cannot make a scratch texture");
-            return nullptr;
-        }
-        scratch->width = w;
-        scratch->height = h;
-    }
-    const SDL_Rect all{0, 0, scratch->width, scratch->height};
-    void* pixels = nullptr;
-    int pitch = 0;
-    if (SDL_LockTexture(scratch->texture, &all, &pixels, &pitch) != 0) {
-        warnOnce("cannot write a scratch texture");
-        return nullptr;
-    }
-    // The software renderer keeps a texture's pixels in one place: the surface over them is
-    // made once.
-    if (scratch->pixels == nullptr || scratch->pixels->pixels != pixels ||
-        scratch->pixels->pitch != pitch) {
-        SDL_FreeSurface(scratch->pixels);
-        scratch->pixels = SDL_CreateRGBSurfaceWithFormatFrom(pixels, scratch->width,
-                                                             scratch->height, 32, pitch, format);
-        if (scratch->pixels == nullptr) {
-            SDL_UnlockTexture(scratch->texture);
-            warnOnce("cannot reach a scratch texture's pixels");
-            return nullptr;
-        }
-    }
-    return scratch;
-}
-
-TextureCopier::Scratch* TextureCopier::stretch(SDL_Surface* picture, const SDL_Rect& part,
-                                               int modulation, int width, int height) {
-    Scratch* scratch = lock(false, picture->format->format, modulation, width, height);
-    if (scratch == nullptr) {
-        return nullptr;
+        scratch->texture = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STATIC, w, h);
+        scratch->width = scratch->texture != nullptr ? w : 0;
+        scratch->height = scratch->texture != nullptr ? h : 0;
     }
     const SDL_Rect corner{0, 0, width, height};
-    if (SDL_SoftStretchLinear(picture, &part, scratch->pixels, &corner) != 0) {
-        SDL_UnlockTexture(scratch->texture);
-        warnOnce("cannot stretch a picture");
+    if (scratch->texture == nullptr ||
+        SDL_UpdateTexture(scratch->texture, &corner, made->pixels, made->pitch) != 0) {
+        warnOnce("cannot make a scratch texture");
         return nullptr;
     }
-    return scratch;
+    return scratch->texture;
+}
+
+SDL_Surface* TextureCopier::workspace(std::uint32_t format, bool second, int width, int height) {
+    Workspace* workspace = nullptr;
+    for (Workspace& candidate : workspaces_) {
+        if (candidate.format == format && candidate.second == second) {
+            workspace = &candidate;
+        }
+    }
+    if (workspace == nullptr) {
+        workspaces_.push_back(Workspace{format, second});
+        workspace = &workspaces_.back();
+    }
+    SDL_Surface*& surface = workspace->surface;
+    if (surface == nullptr || surface->w < width || surface->h < height) {
+        const int w = std::max(width, surface != nullptr ? surface->w : 0);
+        const int h = std::max(height, surface != nullptr ? surface->h : 0);
+        SDL_FreeSurface(surface);
+        surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, format);
+        if (surface == nullptr) {
+            warnOnce("cannot make a surface to copy in");
+        }
+    }
+    return surface;
+}
+
+SDL_Surface* TextureCopier::make(SDL_Surface* picture, const SDL_Rect& part, int width, int height,
+                                 int flip) {
+    const std::uint32_t format = picture->format->format;
+    const SDL_Rect corner{0, 0, width, height};
+    const bool unscaled = width == part.w && height == part.h;
+    auto stretched = [&]() -> SDL_Surface* {
+        SDL_Surface* into = workspace(format, false, width, height);
+        if (into != nullptr && SDL_SoftStretchLinear(picture, &part, into, &corner) != 0) {
+            warnOnce("cannot stretch a picture");
+            return nullptr;
+        }
+        return into;
+    };
+    if (flip == SDL_FLIP_NONE) {
+        return stretched();
+    }
+    if (unscaled && part.x == 0 && part.y == 0 && part.w == picture->w && part.h == picture->h &&
+        picture->format->Amask != 0) {
+        // SDL mirrors the picture itself.
+        SDL_Surface* into = workspace(format, false, width, height);
+        if (into != nullptr) {
+            mirror(picture, part, into, flip);
+        }
+        return into;
+    }
+    // SDL first stretches the part (or only copies it, if unscaled) into ARGB8888, then mirrors
+    // that.
+    SDL_Surface* source = unscaled ? picture : stretched();
+    SDL_Surface* into = workspace(SDL_PIXELFORMAT_ARGB8888, true, width, height);
+    if (source == nullptr || into == nullptr) {
+        return nullptr;
+    }
+    mirror(source, unscaled ? part : corner, into, flip);
+    return into;
 }
 
 void TextureCopier::draw(SDL_Texture* source, SDL_Texture* like, const SDL_Rect& at, Color3 tint,
@@ -312,7 +348,9 @@ void TextureCopier::draw(SDL_Texture* source, SDL_Texture* like, const SDL_Rect&
     SDL_SetTextureColorMod(source, tint.r, tint.g, tint.b);
     SDL_SetTextureAlphaMod(source, alpha);
     const SDL_Rect corner{0, 0, at.w, at.h};
-    SDL_RenderCopy(renderer_, source, &corner, &at);
+    const SDL_FRect where{static_cast<float>(at.x), static_cast<float>(at.y),
+                          static_cast<float>(at.w), static_cast<float>(at.h)};
+    SDL_RenderCopyExF(renderer_, source, &corner, &where, 0, nullptr, SDL_FLIP_NONE);
 }
 
 } // namespace engine

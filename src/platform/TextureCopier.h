@@ -1,13 +1,13 @@
-// Stretched and flipped copies on SDL's software renderer, made in scratch textures kept from one
-// copy to the next.
+// Stretched and flipped copies on SDL's software renderer, made once and kept while in use.
 
 #pragma once
 
 #include "platform/Geometry.h"
 
 #include <SDL_rect.h>
+#include <cstddef>
 #include <cstdint>
-#include <memory>
+#include <unordered_map>
 #include <vector>
 
 struct SDL_Renderer;
@@ -19,21 +19,22 @@ namespace engine {
 class Texture;
 
 // SDL's software renderer stretches or flips each copy through surfaces it makes and frees for
-// that copy. This takes the same steps in scratch textures that it keeps, then has SDL copy the
-// result unscaled and unflipped: the very pixels SDL's own copy draws, and no allocation once
-// the scratch textures have grown to the largest copy. Left to SDL: pictures scaled by nearest
-// pixels, render targets (whose pixels only SDL holds) and pixel formats without four 8-bit
-// channels.
+// that copy. This takes the same steps once and keeps the result in a texture of its own, which
+// SDL then copies unscaled and unflipped: the very pixels SDL's own copy draws, and no
+// allocation while a frame draws what the frames before it drew. A kept copy unused for
+// kKeptFrames frames is dropped. A copy cut by the clip rectangle inside the output (a
+// letterbox's edge) is cut where it lands, so it is made again for each copy, in a scratch
+// texture kept instead. Left to SDL: pictures scaled by nearest pixels, and pixel formats without
+// four 8-bit channels.
 class TextureCopier {
 public:
-    // Where copies land, in pixels: the output's size, its clip rectangle (inside the output),
-    // and the whole number the screen is scaled by, for Texture::scaledOn (0 when not one).
+    // Where copies land, in pixels: the output's size and its clip rectangle (inside it).
     struct Output {
         int width = 0;
         int height = 0;
         SDL_Rect clip{0, 0, 0, 0};
-        int wholeScale = 0;
     };
+    static constexpr long kKeptFrames = 120;
 
     explicit TextureCopier(SDL_Renderer* renderer);
     ~TextureCopier();
@@ -43,43 +44,66 @@ public:
     // Draws what SDL_RenderCopyExF(renderer, texture, &part, &to, 0, nullptr, flip) draws with
     // this tint and alpha (nothing where SDL draws nothing) and returns true. False, with
     // nothing drawn, for a copy SDL makes itself: unscaled and unflipped (it needs no temporary
-    // surface then), or one of those left to it above, or when a scratch texture cannot be had.
+    // surface then), one of those left to it above, or when a texture cannot be made.
     bool copy(Texture& texture, const SDL_Rect& part, const SDL_FRect& to, int flip, Color3 tint,
               std::uint8_t alpha, const Output& output);
+    // A frame begins: kept copies unused for kKeptFrames frames go.
+    void nextFrame();
+    // How many copies are kept now.
+    std::size_t keptCount() const { return kept_.size(); }
 
 private:
-    // A streaming texture and, while it is locked, a surface over its pixels. One for each use,
-    // pixel format and kind of modulation: SDL works out anew how to blend a texture whose
-    // tint or alpha comes to modulate or stops modulating, and allocates as it does.
-    struct Scratch {
-        bool flipped = false; // holds mirrored copies, or else stretched ones
-        std::uint32_t format = 0;
-        int modulation = 0; // see modulationOf
+    // A kept copy: which pixels of which picture, at which size, flipped how, and under which
+    // modulation (SDL works out anew how to blend a texture whose tint or alpha comes to
+    // modulate or stops modulating, and allocates as it does).
+    struct Key {
+        std::uint64_t picture = 0; // Texture::pixelsSerial
+        SDL_Rect part{0, 0, 0, 0};
+        int width = 0;
+        int height = 0;
+        int flip = 0;
+        int modulation = 0;
+        bool operator==(const Key& other) const;
+    };
+    struct KeyHash {
+        std::size_t operator()(const Key& key) const;
+    };
+    struct Kept {
         SDL_Texture* texture = nullptr;
-        SDL_Surface* pixels = nullptr;
+        long lastUsed = 0;
+    };
+    // A surface kept to make copies in, grown to the largest made.
+    struct Workspace {
+        std::uint32_t format = 0;
+        bool second = false; // the other one of that format, when a copy needs two
+        SDL_Surface* surface = nullptr;
+    };
+    // A texture kept for the copies made again each time (cut by the clip).
+    struct Scratch {
+        std::uint32_t format = 0;
+        int modulation = 0;
+        SDL_Texture* texture = nullptr;
         int width = 0;
         int height = 0;
     };
 
-    bool copyStretched(Texture& texture, SDL_Surface* picture, SDL_Rect from, SDL_Rect at,
-                       const SDL_FRect& to, Color3 tint, std::uint8_t alpha, const Output& output);
-    bool copyFlipped(SDL_Texture* plain, SDL_Surface* picture, const SDL_Rect& from,
-                     const SDL_Rect& at, int flip, Color3 tint, std::uint8_t alpha,
-                     const Output& output);
-    // The scratch texture for this use, pixel format and modulation, at least width × height,
-    // locked: pixels ready to be written. Null when it cannot be made (logged once).
-    Scratch* lock(bool flipped, std::uint32_t format, int modulation, int width, int height);
-    // Locks a stretching scratch in picture's format and stretches part of picture into its
-    // top-left width × height, as SDL stretches linearly. Null on failure (logged once).
-    Scratch* stretch(SDL_Surface* picture, const SDL_Rect& part, int modulation, int width,
-                     int height);
+    // The copy of part of picture at width × height, flipped, made as SDL makes it, in the top
+    // left corner of a workspace. Null on failure (logged once).
+    SDL_Surface* make(SDL_Surface* picture, const SDL_Rect& part, int width, int height, int flip);
+    SDL_Surface* workspace(std::uint32_t format, bool second, int width, int height);
+    SDL_Texture* kept(Texture& texture, SDL_Surface* picture, const SDL_Rect& part, int width,
+                      int height, int flip, int modulation);
+    SDL_Texture* scratch(SDL_Surface* made, int width, int height, int modulation);
     // Copies the top-left at.w × at.h pixels of source at at, unscaled, blending as like does.
     void draw(SDL_Texture* source, SDL_Texture* like, const SDL_Rect& at, Color3 tint,
               std::uint8_t alpha);
     void warnOnce(const char* what);
 
     SDL_Renderer* renderer_;
-    std::vector<std::unique_ptr<Scratch>> scratches_; // one for each use and format met
+    std::unordered_map<Key, Kept, KeyHash> kept_;
+    std::vector<Workspace> workspaces_;
+    std::vector<Scratch> scratches_;
+    long frame_ = 0;
     bool warned_ = false;
 };
 

@@ -2,7 +2,9 @@
 // same pixels over a picture, for whole pictures and parts of them, shrunk, stretched and scaled
 // by the screen's whole number, flipped either way, tinted and faded, across the clip and out of
 // the output, into a render target and from one, on the headless screen's pixel format and the
-// window's. And once warm, a frame of such copies allocates nothing.
+// window's. Once warm, a frame of such copies allocates nothing; copies no longer drawn go.
+#include "platform/TextureCopier.h"
+
 #include "platform/Assets.h"
 #include "platform/Ref.h"
 #include "platform/Renderer.h"
@@ -81,6 +83,11 @@ const Copy kCopies[] = {
     {"image/egg.png", {}, {131.33f, 233.6f}, 1, true, true, kWhite, 0.35f},
     {"image/egg.png", {}, {266.2f, 100.7f}, 1, false, false, kWhite, 1},
     {"image/egg.png", {}, {-4.4f, 140.2f}, 2.3f, true, true, {255, 200, 90}, 1},
+    // The same copy plain, faded and flipped, one after the other, as sparks of one size are.
+    {"image/egg.png", {}, {100.2f, 300.7f}, 1.6f, false, false, kWhite, 1},
+    {"image/egg.png", {}, {110.2f, 300.7f}, 1.6f, false, false, kWhite, 0.5f},
+    {"image/egg.png", {}, {120.2f, 300.7f}, 1.6f, false, false, kWhite, 1},
+    {"image/egg.png", {}, {130.2f, 300.7f}, 1.6f, true, false, kWhite, 1},
     {"image/key.png", {}, {-20.6f, 30.2f}, 1, false, false, kWhite, 1},
     {"image/key.png", {}, {250.1f, -30.4f}, 1, true, false, kWhite, 0.7f},
     {"image/button.png", {}, {40, 36.4f}, 1.5f, false, false, kWhite, 1},
@@ -168,10 +175,11 @@ protected:
     }
 
     // A render target drawn into, upside down as a framebuffer is (not every frame: SDL plans
-    // anew how to blend each scratch texture into the other output).
-    void drawTarget() {
+    // anew how to blend each kept copy into the other output, and allocates as it does).
+    // Drawn again later with the chicken further right: the target is shown as it is now.
+    void drawTarget(float chickenX = 4.2f) {
         renderer_->beginTarget(*target_);
-        draw({"image/Chickenrun_2.png", {}, {4.2f, 3.7f}, 0.8f, false, false, kWhite, 1});
+        draw({"image/Chickenrun_2.png", {}, {chickenX, 3.7f}, 0.8f, false, false, kWhite, 1});
         draw({"fonts/futura-48.png",
               {2, 82, 31, 32},
               {50.5f, 80.3f},
@@ -240,9 +248,11 @@ protected:
 TEST_P(TextureCopierTest, DrawsTheSamePixelsAsSdlsOwnCopies) {
     drawTarget();
     drawFrame();
+    drawTarget(12.7f);
+    drawFrame();
     const std::vector<std::uint32_t> own = shot();
     renderer_->setOwnCopies(false);
-    drawTarget();
+    drawTarget(12.7f);
     drawFrame();
     const std::vector<std::uint32_t> bySdl = shot();
     ASSERT_EQ(own.size(), bySdl.size());
@@ -283,6 +293,29 @@ TEST_P(TextureCopierTest, AWarmFrameAllocatesNothing) {
     EXPECT_EQ(own, 0);
     EXPECT_GT(bySdl, 0) << "SDL's own copies make temporary surfaces, which the count must see";
 #endif
+}
+
+TEST_P(TextureCopierTest, KeepsTheCopiesFramesDrawAndDropsThoseNoLongerDrawn) {
+    const int s = GetParam().scale;
+    auto frameWithoutCopies = [&] {
+        renderer_->setViewport({0, 0}, {272, 480}, static_cast<float>(s),
+                               {static_cast<float>(kBar * s), 0});
+    };
+    drawTarget();
+    drawFrame();
+    const std::size_t kept = renderer_->keptCopies();
+    EXPECT_GT(kept, std::size(kCopies) / 2);
+    drawFrame();
+    EXPECT_EQ(renderer_->keptCopies(), kept) << "the same frame again makes no new copies";
+    for (long i = 0; i < engine::TextureCopier::kKeptFrames - 8; ++i) {
+        frameWithoutCopies();
+    }
+    drawFrame();
+    EXPECT_EQ(renderer_->keptCopies(), kept) << "copies drawn lately are kept";
+    for (long i = 0; i < engine::TextureCopier::kKeptFrames + 64; ++i) {
+        frameWithoutCopies();
+    }
+    EXPECT_EQ(renderer_->keptCopies(), 0u) << "copies not drawn for a while go";
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, TextureCopierTest,
