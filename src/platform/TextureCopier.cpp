@@ -112,6 +112,7 @@ TextureCopier::~TextureCopier() {
         SDL_FreeSurface(workspace.surface);
     }
     for (Scratch& scratch : scratches_) {
+        SDL_FreeSurface(scratch.pixels);
         SDL_DestroyTexture(scratch.texture);
     }
 }
@@ -201,8 +202,7 @@ bool TextureCopier::copy(Texture& texture, const SDL_Rect& part, const SDL_FRect
             if (!clipAsSdlDoes(bounds, output.clip, from, at)) {
                 return true;
             }
-            SDL_Surface* made = make(picture, from, at.w, at.h, flip);
-            SDL_Texture* drawn = made != nullptr ? scratch(made, at.w, at.h, modulation) : nullptr;
+            SDL_Texture* drawn = scratch(picture, from, at.w, at.h, modulation);
             if (drawn == nullptr) {
                 return false;
             }
@@ -223,6 +223,38 @@ bool TextureCopier::copy(Texture& texture, const SDL_Rect& part, const SDL_FRect
     return true;
 }
 
+std::uint32_t TextureCopier::formatOf(const SDL_Surface* picture, const SDL_Rect& part, int width,
+                                      int height, int flip) {
+    const bool mirroredAsItIs = width == part.w && height == part.h && part.x == 0 && part.y == 0 &&
+                                part.w == picture->w && part.h == picture->h &&
+                                picture->format->Amask != 0;
+    if (flip == SDL_FLIP_NONE || mirroredAsItIs) {
+        return picture->format->format;
+    }
+    return SDL_PIXELFORMAT_ARGB8888;
+}
+
+bool TextureCopier::make(SDL_Surface* picture, const SDL_Rect& part, int width, int height,
+                         int flip, SDL_Surface* into) {
+    const SDL_Rect corner{0, 0, width, height};
+    const bool unscaled = width == part.w && height == part.h;
+    if (flip != SDL_FLIP_NONE && unscaled) {
+        // SDL mirrors the picture, or the part it copied into ARGB8888 first.
+        mirror(picture, part, into, flip);
+        return true;
+    }
+    // Flipped, SDL stretches into ARGB8888 from a stretch in the picture's own format.
+    SDL_Surface* stretched = flip == SDL_FLIP_NONE ? into : workspace(picture, width, height);
+    if (stretched == nullptr || SDL_SoftStretchLinear(picture, &part, stretched, &corner) != 0) {
+        warnOnce("cannot stretch a picture");
+        return false;
+    }
+    if (stretched != into) {
+        mirror(stretched, corner, into, flip);
+    }
+    return true;
+}
+
 SDL_Texture* TextureCopier::kept(Texture& texture, SDL_Surface* picture, const SDL_Rect& part,
                                  int width, int height, int flip, int modulation) {
     const Key key{texture.pixelsSerial(), part, width, height, flip, modulation};
@@ -231,25 +263,36 @@ SDL_Texture* TextureCopier::kept(Texture& texture, SDL_Surface* picture, const S
         found->second.lastUsed = frame_;
         return found->second.texture;
     }
-    SDL_Surface* made = make(picture, part, width, height, flip);
-    if (made == nullptr) {
-        return nullptr;
-    }
+    // Made straight into the texture's own pixels.
+    const std::uint32_t format = formatOf(picture, part, width, height, flip);
     SDL_Texture* copy =
-        SDL_CreateTexture(renderer_, made->format->format, SDL_TEXTUREACCESS_STATIC, width, height);
-    if (copy == nullptr || SDL_UpdateTexture(copy, nullptr, made->pixels, made->pitch) != 0) {
+        SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STREAMING, width, height);
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (copy == nullptr || SDL_LockTexture(copy, nullptr, &pixels, &pitch) != 0) {
         if (copy != nullptr) {
             SDL_DestroyTexture(copy);
         }
         warnOnce("cannot make a texture for a copy");
         return nullptr;
     }
+    SDL_Surface* into =
+        SDL_CreateRGBSurfaceWithFormatFrom(pixels, width, height, 32, pitch, format);
+    const bool made = into != nullptr && make(picture, part, width, height, flip, into);
+    SDL_FreeSurface(into);
+    SDL_UnlockTexture(copy);
+    if (!made) {
+        SDL_DestroyTexture(copy);
+        warnOnce("cannot make a copy");
+        return nullptr;
+    }
     kept_.emplace(key, Kept{copy, frame_});
     return copy;
 }
 
-SDL_Texture* TextureCopier::scratch(SDL_Surface* made, int width, int height, int modulation) {
-    const std::uint32_t format = made->format->format;
+SDL_Texture* TextureCopier::scratch(SDL_Surface* picture, const SDL_Rect& part, int width,
+                                    int height, int modulation) {
+    const std::uint32_t format = picture->format->format;
     Scratch* scratch = nullptr;
     for (Scratch& candidate : scratches_) {
         if (candidate.format == format && candidate.modulation == modulation) {
@@ -267,28 +310,44 @@ SDL_Texture* TextureCopier::scratch(SDL_Surface* made, int width, int height, in
         if (scratch->texture != nullptr) {
             SDL_DestroyTexture(scratch->texture);
         }
-        scratch->texture = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STATIC, w, h);
+        scratch->texture = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STREAMING, w, h);
         scratch->width = scratch->texture != nullptr ? w : 0;
         scratch->height = scratch->texture != nullptr ? h : 0;
+        if (scratch->texture == nullptr) {
+            warnOnce("cannot make a scratch texture");
+            return nullptr;
+        }
     }
-    const SDL_Rect corner{0, 0, width, height};
-    if (scratch->texture == nullptr ||
-        SDL_UpdateTexture(scratch->texture, &corner, made->pixels, made->pitch) != 0) {
-        warnOnce("cannot make a scratch texture");
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(scratch->texture, nullptr, &pixels, &pitch) != 0) {
+        warnOnce("cannot write a scratch texture");
         return nullptr;
     }
-    return scratch->texture;
+    // The software renderer keeps a texture's pixels in one place: the surface over them is
+    // made once.
+    if (scratch->pixels == nullptr || scratch->pixels->pixels != pixels ||
+        scratch->pixels->pitch != pitch) {
+        SDL_FreeSurface(scratch->pixels);
+        scratch->pixels = SDL_CreateRGBSurfaceWithFormatFrom(pixels, scratch->width,
+                                                             scratch->height, 32, pitch, format);
+    }
+    const bool made = scratch->pixels != nullptr &&
+                      make(picture, part, width, height, SDL_FLIP_NONE, scratch->pixels);
+    SDL_UnlockTexture(scratch->texture);
+    return made ? scratch->texture : nullptr;
 }
 
-SDL_Surface* TextureCopier::workspace(std::uint32_t format, bool second, int width, int height) {
+SDL_Surface* TextureCopier::workspace(const SDL_Surface* picture, int width, int height) {
+    const std::uint32_t format = picture->format->format;
     Workspace* workspace = nullptr;
     for (Workspace& candidate : workspaces_) {
-        if (candidate.format == format && candidate.second == second) {
+        if (candidate.format == format) {
             workspace = &candidate;
         }
     }
     if (workspace == nullptr) {
-        workspaces_.push_back(Workspace{format, second});
+        workspaces_.push_back(Workspace{format});
         workspace = &workspaces_.back();
     }
     SDL_Surface*& surface = workspace->surface;
@@ -297,47 +356,8 @@ SDL_Surface* TextureCopier::workspace(std::uint32_t format, bool second, int wid
         const int h = std::max(height, surface != nullptr ? surface->h : 0);
         SDL_FreeSurface(surface);
         surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, format);
-        if (surface == nullptr) {
-            warnOnce("cannot make a surface to copy in");
-        }
     }
     return surface;
-}
-
-SDL_Surface* TextureCopier::make(SDL_Surface* picture, const SDL_Rect& part, int width, int height,
-                                 int flip) {
-    const std::uint32_t format = picture->format->format;
-    const SDL_Rect corner{0, 0, width, height};
-    const bool unscaled = width == part.w && height == part.h;
-    auto stretched = [&]() -> SDL_Surface* {
-        SDL_Surface* into = workspace(format, false, width, height);
-        if (into != nullptr && SDL_SoftStretchLinear(picture, &part, into, &corner) != 0) {
-            warnOnce("cannot stretch a picture");
-            return nullptr;
-        }
-        return into;
-    };
-    if (flip == SDL_FLIP_NONE) {
-        return stretched();
-    }
-    if (unscaled && part.x == 0 && part.y == 0 && part.w == picture->w && part.h == picture->h &&
-        picture->format->Amask != 0) {
-        // SDL mirrors the picture itself.
-        SDL_Surface* into = workspace(format, false, width, height);
-        if (into != nullptr) {
-            mirror(picture, part, into, flip);
-        }
-        return into;
-    }
-    // SDL first stretches the part (or only copies it, if unscaled) into ARGB8888, then mirrors
-    // that.
-    SDL_Surface* source = unscaled ? picture : stretched();
-    SDL_Surface* into = workspace(SDL_PIXELFORMAT_ARGB8888, true, width, height);
-    if (source == nullptr || into == nullptr) {
-        return nullptr;
-    }
-    mirror(source, unscaled ? part : corner, into, flip);
-    return into;
 }
 
 void TextureCopier::draw(SDL_Texture* source, SDL_Texture* like, const SDL_Rect& at, Color3 tint,

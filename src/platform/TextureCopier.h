@@ -72,28 +72,38 @@ private:
         SDL_Texture* texture = nullptr;
         long lastUsed = 0;
     };
-    // A surface kept to make copies in, grown to the largest made.
+    // A surface kept to stretch flipped copies in before they are mirrored, grown to the
+    // largest.
     struct Workspace {
         std::uint32_t format = 0;
-        bool second = false; // the other one of that format, when a copy needs two
         SDL_Surface* surface = nullptr;
     };
-    // A texture kept for the copies made again each time (cut by the clip).
+    // A texture kept for the copies made again each time (cut by the clip), and a surface over
+    // its pixels.
     struct Scratch {
         std::uint32_t format = 0;
         int modulation = 0;
         SDL_Texture* texture = nullptr;
+        SDL_Surface* pixels = nullptr;
         int width = 0;
         int height = 0;
     };
 
-    // The copy of part of picture at width × height, flipped, made as SDL makes it, in the top
-    // left corner of a workspace. Null on failure (logged once).
-    SDL_Surface* make(SDL_Surface* picture, const SDL_Rect& part, int width, int height, int flip);
-    SDL_Surface* workspace(std::uint32_t format, bool second, int width, int height);
+    // The pixel format SDL blends such a copy from: the picture's, but ARGB8888 for a flipped
+    // copy that it stretches, cuts or converts first.
+    static std::uint32_t formatOf(const SDL_Surface* picture, const SDL_Rect& part, int width,
+                                  int height, int flip);
+    // Makes the copy of part of picture at width × height, flipped, as SDL makes it, in the top
+    // left corner of into (formatOf's format). False on failure (logged once).
+    bool make(SDL_Surface* picture, const SDL_Rect& part, int width, int height, int flip,
+              SDL_Surface* into);
+    SDL_Surface* workspace(const SDL_Surface* picture, int width, int height);
+    // The kept copy, made if it is not kept yet.
     SDL_Texture* kept(Texture& texture, SDL_Surface* picture, const SDL_Rect& part, int width,
                       int height, int flip, int modulation);
-    SDL_Texture* scratch(SDL_Surface* made, int width, int height, int modulation);
+    // The unflipped copy made in the scratch for its format and modulation.
+    SDL_Texture* scratch(SDL_Surface* picture, const SDL_Rect& part, int width, int height,
+                         int modulation);
     // Copies the top-left at.w × at.h pixels of source at at, unscaled, blending as like does.
     void draw(SDL_Texture* source, SDL_Texture* like, const SDL_Rect& at, Color3 tint,
               std::uint8_t alpha);
