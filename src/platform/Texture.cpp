@@ -18,13 +18,13 @@ std::unordered_set<Texture*>& liveTextures() {
     return textures;
 }
 
-std::uint64_t nextSerial() {
-    static std::uint64_t serial = 0;
-    return ++serial;
+std::uint64_t nextIdentity() {
+    static std::uint64_t identity = 0;
+    return ++identity;
 }
 } // namespace
 
-Texture::Texture() : serial_(nextSerial()) {
+Texture::Texture() : identity_(nextIdentity()) {
     liveTextures().insert(this);
 }
 
@@ -126,7 +126,7 @@ void Texture::keepDrawnPixels(SDL_Renderer* renderer) {
         SDL_FreeSurface(drawn_);
         drawn_ = nullptr;
     }
-    serial_ = nextSerial();
+    ++version_;
 }
 
 SDL_Surface* Texture::pixelsOn(SDL_Renderer* renderer) {

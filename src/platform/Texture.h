@@ -41,9 +41,10 @@ public:
     // A render target bound on renderer, drawn: reads its pixels back for pixelsOn (a software
     // renderer's, which would otherwise flip them through temporary surfaces at every copy).
     void keepDrawnPixels(SDL_Renderer* renderer);
-    // A number that no other texture has, which changes when the pixels do (a render target
-    // drawn again): copies made of them are known by it.
-    std::uint64_t pixelsSerial() const { return serial_; }
+    // A number no other texture has, and one that changes when its pixels do (a render target
+    // drawn again): copies made of the pixels are known by both.
+    std::uint64_t identity() const { return identity_; }
+    std::uint64_t pixelsVersion() const { return version_; }
 
     bool init() { return true; }
     Texture();
@@ -59,7 +60,8 @@ private:
     SDL_Surface* surface_ = nullptr;
     SDL_Texture* texture_ = nullptr;
     SDL_Renderer* owner_ = nullptr;
-    std::uint64_t serial_ = 0;
+    std::uint64_t identity_ = 0;
+    std::uint64_t version_ = 0;
     SDL_Surface* converted_ = nullptr; // surface_ in texture_'s format, when that is another
     bool convertFailed_ = false;
     SDL_Surface* drawn_ = nullptr; // a render target's pixels, read back

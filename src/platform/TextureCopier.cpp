@@ -118,12 +118,13 @@ TextureCopier::~TextureCopier() {
 }
 
 bool TextureCopier::Key::operator==(const Key& other) const {
-    return picture == other.picture && SDL_RectEquals(&part, &other.part) && width == other.width &&
-           height == other.height && flip == other.flip && modulation == other.modulation;
+    return picture == other.picture && version == other.version &&
+           SDL_RectEquals(&part, &other.part) && width == other.width && height == other.height &&
+           flip == other.flip && modulation == other.modulation;
 }
 
 std::size_t TextureCopier::KeyHash::operator()(const Key& key) const {
-    std::size_t hash = std::hash<std::uint64_t>{}(key.picture);
+    std::size_t hash = std::hash<std::uint64_t>{}(key.picture * 31 + key.version);
     for (int value : {key.part.x, key.part.y, key.part.w, key.part.h, key.width, key.height,
                       key.flip * 4 + key.modulation}) {
         hash = hash * 1000003u ^ std::hash<int>{}(value);
@@ -257,11 +258,20 @@ bool TextureCopier::make(SDL_Surface* picture, const SDL_Rect& part, int width, 
 
 SDL_Texture* TextureCopier::kept(Texture& texture, SDL_Surface* picture, const SDL_Rect& part,
                                  int width, int height, int flip, int modulation) {
-    const Key key{texture.pixelsSerial(), part, width, height, flip, modulation};
+    const Key key{texture.identity(), texture.pixelsVersion(), part, width, height, flip,
+                  modulation};
     auto found = kept_.find(key);
     if (found != kept_.end()) {
         found->second.lastUsed = frame_;
         return found->second.texture;
+    }
+    for (auto it = kept_.begin(); it != kept_.end();) {
+        if (it->first.picture == key.picture && it->first.version != key.version) {
+            SDL_DestroyTexture(it->second.texture);
+            it = kept_.erase(it);
+        } else {
+            ++it;
+        }
     }
     // Made straight into the texture's own pixels.
     const std::uint32_t format = formatOf(picture, part, width, height, flip);

@@ -57,7 +57,8 @@ private:
     // modulation (SDL works out anew how to blend a texture whose tint or alpha comes to
     // modulate or stops modulating, and allocates as it does).
     struct Key {
-        std::uint64_t picture = 0; // Texture::pixelsSerial
+        std::uint64_t picture = 0; // Texture::identity
+        std::uint64_t version = 0; // Texture::pixelsVersion
         SDL_Rect part{0, 0, 0, 0};
         int width = 0;
         int height = 0;
@@ -98,7 +99,8 @@ private:
     bool make(SDL_Surface* picture, const SDL_Rect& part, int width, int height, int flip,
               SDL_Surface* into);
     SDL_Surface* workspace(const SDL_Surface* picture, int width, int height);
-    // The kept copy, made if it is not kept yet.
+    // The kept copy, made if it is not kept yet (and those of the picture's earlier pixels
+    // dropped).
     SDL_Texture* kept(Texture& texture, SDL_Surface* picture, const SDL_Rect& part, int width,
                       int height, int flip, int modulation);
     // The unflipped copy made in the scratch for its format and modulation.

@@ -307,6 +307,9 @@ TEST_P(TextureCopierTest, KeepsTheCopiesFramesDrawAndDropsThoseNoLongerDrawn) {
     EXPECT_GT(kept, std::size(kCopies) / 2);
     drawFrame();
     EXPECT_EQ(renderer_->keptCopies(), kept) << "the same frame again makes no new copies";
+    drawTarget(12.7f);
+    drawFrame();
+    EXPECT_EQ(renderer_->keptCopies(), kept) << "the copy of the target as it was goes";
     for (long i = 0; i < engine::TextureCopier::kKeptFrames - 8; ++i) {
         frameWithoutCopies();
     }
