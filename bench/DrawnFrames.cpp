@@ -67,10 +67,16 @@ std::vector<std::uint32_t> DrawnFrames::screenPixels() {
 }
 
 floors::DrawList DrawnFrames::recordFrame(GameSession& session) {
+    // Without the engine's own kept copies: the list is what bare SDL is asked to draw the
+    // frame from the pictures themselves, stretching and flipping each copy as it goes.
+    engine::Renderer& renderer = *engine::Engine::instance().renderer();
+    const bool ownCopies = renderer.ownCopies();
+    renderer.setOwnCopies(false);
     floors::DrawList list;
     recordDrawing(&list);
     session.draw();
     recordDrawing(nullptr);
+    renderer.setOwnCopies(ownCopies);
     return list;
 }
 
@@ -131,6 +137,7 @@ void DrawnFrames::check(std::vector<std::string>& problems) {
         prepare(session, shot);
         floors::DrawList list = recordFrame(session);
         calls_.push_back(list.size());
+        session.draw(); // as the engine draws it, from its kept copies
         std::vector<std::uint32_t> engineDrew = screenPixels();
         floors::replay(screen(), list);
         std::vector<std::uint32_t> floorDrew = screenPixels();

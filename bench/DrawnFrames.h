@@ -37,7 +37,8 @@ public:
     static const Shot& busiest();
     // Brings session to the moment the shot shows: run (the shot's level) played for a while.
     static void prepare(GameSession& session, const LevelRun& run, const Shot& shot);
-    // The engine's next frame as a list of SDL calls.
+    // The engine's next frame as a list of SDL calls, drawn from the pictures themselves (the
+    // engine's own kept copies off).
     static floors::DrawList recordFrame(GameSession& session);
     // The session's screen as it shows now, ARGB8888, row after row.
     static std::vector<std::uint32_t> screenPixels();

@@ -120,7 +120,7 @@ std::size_t writeWindowFloorList(const LevelRun& run, const std::string& path,
     const std::string beside = std::filesystem::path(path).parent_path().string();
     for (int scale : {1, 2}) {
         GameSession session(scale);
-        engine::Engine::instance().renderer()->setScaledCopies(false);
+        engine::Engine::instance().renderer()->setOwnCopies(false);
         showAsTheWindow(session, run);
         const std::vector<std::uint32_t> engineDrew = DrawnFrames::screenPixels();
         SDL_Renderer* screen = engine::Engine::instance().renderer()->sdl();

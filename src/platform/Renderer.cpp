@@ -13,7 +13,13 @@ namespace engine {
 
 Renderer::Renderer(SDL_Renderer* renderer) : renderer_(renderer) {
     SDL_RendererInfo info;
-    software_ = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+    if (SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0) {
+        copier_ = std::make_unique<TextureCopier>(renderer);
+    }
+    // Unclipped until setViewport.
+    if (SDL_GetRendererOutputSize(renderer, &screen_.width, &screen_.height) == 0) {
+        screen_.clip = {0, 0, screen_.width, screen_.height};
+    }
 }
 
 Renderer::~Renderer() {
@@ -36,6 +42,29 @@ void Renderer::setViewport(Vec2 visibleOrigin, Size visibleSize, float pixelsPer
     SDL_Rect clip{static_cast<int>(left), static_cast<int>(top), static_cast<int>(right - left),
                   static_cast<int>(bottom - top)};
     SDL_RenderSetClipRect(renderer_, &clip);
+    // The screen's size, read while it is bound (SDL gives a render target's otherwise).
+    if (current_.target == nullptr) {
+        SDL_GetRendererOutputSize(renderer_, &screen_.width, &screen_.height);
+    }
+    const SDL_Rect all{0, 0, screen_.width, screen_.height};
+    SDL_IntersectRect(&clip, &all, &screen_.clip);
+    if (copier_ != nullptr) {
+        copier_->nextFrame();
+    }
+}
+
+std::size_t Renderer::keptCopies() const {
+    return copier_ != nullptr ? copier_->keptCount() : 0;
+}
+
+TextureCopier::Output Renderer::output() const {
+    if (current_.target == nullptr) {
+        return screen_;
+    }
+    // SDL draws into a render target unclipped.
+    const int width = current_.target->pixelWidth();
+    const int height = current_.target->pixelHeight();
+    return {width, height, SDL_Rect{0, 0, width, height}};
 }
 
 void Renderer::toPixels(Rect points, float& x, float& y, float& w, float& h) const {
@@ -78,24 +107,15 @@ void Renderer::drawTextureRegion(Texture& texture, int srcX, int srcY, int srcW,
     if ((world.scaleY < 0) != current_.bottomUp) {
         flip |= SDL_FLIP_VERTICAL;
     }
-    SDL_Rect src{srcX, srcY, srcW, srcH};
-    // A whole picture scaled by a whole number in software: its scaled copy (where it has one:
-    // see Texture::scaledOn), copied unscaled, draws the very same pixels without SDL's
-    // temporary surfaces.
-    const int whole = static_cast<int>(std::lround(current_.scale));
-    if (software_ && scaledCopies_ && whole > 1 && current_.target == nullptr &&
-        std::fabs(current_.scale - static_cast<float>(whole)) < 1e-6f && srcX == 0 && srcY == 0 &&
-        srcW == texture.pixelWidth() && srcH == texture.pixelHeight() &&
-        std::fabs(w - static_cast<float>(srcW * whole)) < 1e-3f &&
-        std::fabs(h - static_cast<float>(srcH * whole)) < 1e-3f) {
-        if (SDL_Texture* scaled = texture.scaledOn(renderer_, whole)) {
-            sdlTexture = scaled;
-            src = {0, 0, srcW * whole, srcH * whole};
-        }
+    const SDL_Rect src{srcX, srcY, srcW, srcH};
+    const SDL_FRect dst{x, y, w, h};
+    const std::uint8_t alpha = toByte(opacity);
+    if (copier_ != nullptr && ownCopies_ &&
+        copier_->copy(texture, src, dst, flip, tint, alpha, output())) {
+        return;
     }
     SDL_SetTextureColorMod(sdlTexture, tint.r, tint.g, tint.b);
-    SDL_SetTextureAlphaMod(sdlTexture, toByte(opacity));
-    SDL_FRect dst{x, y, w, h};
+    SDL_SetTextureAlphaMod(sdlTexture, alpha);
     SDL_RenderCopyExF(renderer_, sdlTexture, &src, &dst, 0, nullptr,
                       static_cast<SDL_RendererFlip>(flip));
 }
@@ -148,6 +168,9 @@ void Renderer::beginTarget(Texture& target) {
 void Renderer::endTarget() {
     if (saved_.empty()) {
         return;
+    }
+    if (copier_ != nullptr) {
+        current_.target->keepDrawnPixels(renderer_);
     }
     current_ = saved_.back();
     saved_.pop_back();

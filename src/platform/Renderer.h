@@ -3,7 +3,9 @@
 #pragma once
 
 #include "platform/Geometry.h"
+#include "platform/TextureCopier.h"
 
+#include <memory>
 #include <vector>
 
 struct SDL_FRect;
@@ -31,6 +33,7 @@ public:
     // The visible area (points) and where it lands on the output (pixels per point, and the
     // pixel offset of its top-left corner: the letterbox). Drawing is clipped to that area, as a
     // phone's screen edge cuts pictures off, so the bars around it stay as clear() left them.
+    // Called once a frame, before it is drawn: it also ages the copies kept (keptCopies).
     void setViewport(Vec2 visibleOrigin, Size visibleSize, float pixelsPerPoint, Vec2 pixelOffset);
     float pixelsPerPoint() const { return current_.scale; }
 
@@ -41,9 +44,13 @@ public:
     // A part of a texture (in texture pixels, top-left origin) over a local rectangle.
     void drawTextureRegion(Texture& texture, int srcX, int srcY, int srcW, int srcH,
                            const Transform& world, Rect local, Color3 tint, float opacity);
-    // Whether a software renderer copies whole pictures from their scaled copies (on unless
-    // switched off; the pixels are the same either way, which tests check).
-    void setScaledCopies(bool on) { scaledCopies_ = on; }
+    // Whether a software renderer stretches and flips copies itself, keeping them
+    // (TextureCopier), or leaves every copy to SDL. On unless switched off; the pixels are the
+    // same either way, which tests check.
+    void setOwnCopies(bool on) { ownCopies_ = on; }
+    bool ownCopies() const { return ownCopies_; }
+    // How many such copies are kept now.
+    std::size_t keptCopies() const;
     void fillRect(Rect points, Color3 color, float alpha);
     void strokeRect(Rect points, Color3 color, float alpha);
 
@@ -66,9 +73,14 @@ private:
     // The rectangle in pixels, with the draw colour set for it.
     SDL_FRect prepareRect(Rect points, Color3 color, float alpha);
 
+    // Where copies land now: the screen, or the render target bound.
+    TextureCopier::Output output() const;
+
     SDL_Renderer* renderer_;
-    bool software_ = false; // SDL's software renderer, which scales each copy the slow way
-    bool scaledCopies_ = true;
+    // On SDL's software renderer, which makes and frees surfaces to stretch or flip each copy.
+    std::unique_ptr<TextureCopier> copier_;
+    bool ownCopies_ = true;
+    TextureCopier::Output screen_;
     Mapping current_;
     std::vector<Mapping> saved_;
 };

@@ -1,11 +1,12 @@
-// Textures on SDL: uploads per renderer, whole-number upscales for the software renderer,
-// and render targets.
+// Textures on SDL: uploads per renderer, their pixels for the software renderer, and render
+// targets.
 
 #include "platform/Texture.h"
 
 #include "platform/Log.h"
 
 #include <SDL.h>
+#include <cstdint>
 #include <unordered_set>
 
 namespace engine {
@@ -16,16 +17,21 @@ std::unordered_set<Texture*>& liveTextures() {
     static std::unordered_set<Texture*> textures;
     return textures;
 }
+
+std::uint64_t nextIdentity() {
+    static std::uint64_t identity = 0;
+    return ++identity;
+}
 } // namespace
 
-Texture::Texture() {
+Texture::Texture() : identity_(nextIdentity()) {
     liveTextures().insert(this);
 }
 
 void Texture::forgetRenderer(SDL_Renderer* renderer) {
     for (Texture* texture : liveTextures()) {
         if (texture->texture_ != nullptr && texture->owner_ == renderer) {
-            texture->dropScaled();
+            texture->dropDerived();
             SDL_DestroyTexture(texture->texture_);
             texture->texture_ = nullptr;
             texture->owner_ = nullptr;
@@ -65,7 +71,7 @@ Texture* Texture::renderTarget(SDL_Renderer* renderer, int pixelWidth, int pixel
 
 Texture::~Texture() {
     liveTextures().erase(this);
-    dropScaled();
+    dropDerived();
     if (texture_ != nullptr) {
         SDL_DestroyTexture(texture_);
     }
@@ -82,7 +88,7 @@ SDL_Texture* Texture::on(SDL_Renderer* renderer) {
         return nullptr;
     }
     if (texture_ != nullptr) {
-        dropScaled();
+        dropDerived();
         SDL_DestroyTexture(texture_);
     }
     texture_ = SDL_CreateTextureFromSurface(renderer, surface_);
@@ -96,52 +102,57 @@ SDL_Texture* Texture::on(SDL_Renderer* renderer) {
     return texture_;
 }
 
-void Texture::dropScaled() {
-    if (scaled_ != nullptr) {
-        SDL_DestroyTexture(scaled_);
-        scaled_ = nullptr;
-    }
-    scaledBy_ = 0;
-    scaleFailed_ = false;
+void Texture::dropDerived() {
+    SDL_FreeSurface(converted_);
+    converted_ = nullptr;
+    convertFailed_ = false;
+    SDL_FreeSurface(drawn_);
+    drawn_ = nullptr;
 }
 
-SDL_Texture* Texture::scaledOn(SDL_Renderer* renderer, int scale) {
+void Texture::keepDrawnPixels(SDL_Renderer* renderer) {
+    std::uint32_t format = 0;
+    if (surface_ != nullptr || texture_ == nullptr || owner_ != renderer ||
+        SDL_QueryTexture(texture_, &format, nullptr, nullptr, nullptr) != 0) {
+        return;
+    }
+    if (drawn_ == nullptr) {
+        drawn_ = SDL_CreateRGBSurfaceWithFormat(0, pixelWidth_, pixelHeight_, 32, format);
+    }
+    if (drawn_ == nullptr ||
+        SDL_RenderReadPixels(renderer, nullptr, format, drawn_->pixels, drawn_->pitch) != 0) {
+        Log::warn(std::string("cannot read back a render target: ") + SDL_GetError() +
+                  "; SDL flips it itself");
+        SDL_FreeSurface(drawn_);
+        drawn_ = nullptr;
+    }
+    ++version_;
+}
+
+SDL_Surface* Texture::pixelsOn(SDL_Renderer* renderer) {
     SDL_Texture* plain = on(renderer);
-    if (plain == nullptr || surface_ == nullptr) {
+    if (plain != nullptr && surface_ == nullptr) {
+        return drawn_;
+    }
+    std::uint32_t format = 0;
+    if (plain == nullptr || SDL_QueryTexture(plain, &format, nullptr, nullptr, nullptr) != 0) {
         return nullptr;
     }
-    if (scaledBy_ == scale) {
-        return scaled_;
+    // SDL uploads a picture of the texture's format as it is, unless a colour key must become
+    // alpha.
+    if (surface_->format->format == format && !SDL_HasColorKey(surface_)) {
+        return surface_;
     }
-    if (scaleFailed_ && scaledBy_ == -scale) {
-        return nullptr;
+    if (converted_ == nullptr && !convertFailed_) {
+        converted_ = SDL_ConvertSurfaceFormat(surface_, format, 0);
+        if (converted_ == nullptr) {
+            convertFailed_ = true;
+            Log::warn("cannot convert picture " + source_ + " to " +
+                      SDL_GetPixelFormatName(format) + ": " + SDL_GetError() +
+                      "; SDL stretches it itself");
+        }
     }
-    SDL_ScaleMode mode = SDL_ScaleModeNearest;
-    if (SDL_GetTextureScaleMode(plain, &mode) != 0 || mode != SDL_ScaleModeLinear) {
-        return nullptr;
-    }
-    dropScaled();
-    SDL_Surface* source = SDL_ConvertSurfaceFormat(surface_, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_Surface* large =
-        source == nullptr ? nullptr
-                          : SDL_CreateRGBSurfaceWithFormat(0, source->w * scale, source->h * scale,
-                                                           32, SDL_PIXELFORMAT_ARGB8888);
-    bool stretched =
-        large != nullptr && SDL_SoftStretchLinear(source, nullptr, large, nullptr) == 0;
-    if (stretched) {
-        scaled_ = SDL_CreateTextureFromSurface(renderer, large);
-    }
-    SDL_FreeSurface(large);
-    SDL_FreeSurface(source);
-    if (scaled_ == nullptr) {
-        scaleFailed_ = true;
-        scaledBy_ = -scale;
-        return nullptr;
-    }
-    SDL_SetTextureBlendMode(scaled_, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(scaled_, SDL_ScaleModeLinear);
-    scaledBy_ = scale;
-    return scaled_;
+    return converted_;
 }
 
 } // namespace engine

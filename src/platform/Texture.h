@@ -5,6 +5,7 @@
 #include "platform/Geometry.h"
 #include "platform/Ref.h"
 
+#include <cstdint>
 #include <string>
 
 struct SDL_Renderer;
@@ -32,10 +33,18 @@ public:
     const std::string& source() const { return source_; }
     // The texture on renderer, uploaded on first use; null if that fails.
     SDL_Texture* on(SDL_Renderer* renderer);
-    // The picture scaled up by a whole number, made once (nearest or linear as the texture on
-    // renderer scales), for a software renderer to copy unscaled: SDL
-    // scales every copy through temporary surfaces. Null for a render target or on failure.
-    SDL_Texture* scaledOn(SDL_Renderer* renderer, int scale);
+    // The picture's pixels in the pixel format of its texture on renderer (converted once if
+    // they were decoded in another, as SDL converted them for the upload): what SDL's software
+    // renderer stretches and flips. For a render target, its pixels as keepDrawnPixels last
+    // read them. Null when there are none, or on failure.
+    SDL_Surface* pixelsOn(SDL_Renderer* renderer);
+    // A render target bound on renderer, drawn: reads its pixels back for pixelsOn (a software
+    // renderer's, which would otherwise flip them through temporary surfaces at every copy).
+    void keepDrawnPixels(SDL_Renderer* renderer);
+    // A number no other texture has, and one that changes when its pixels do (a render target
+    // drawn again): copies made of the pixels are known by both.
+    std::uint64_t identity() const { return identity_; }
+    std::uint64_t pixelsVersion() const { return version_; }
 
     bool init() { return true; }
     Texture();
@@ -45,13 +54,17 @@ public:
     static void forgetRenderer(SDL_Renderer* renderer);
 
 private:
-    void dropScaled();
+    // Drops what was made from the upload: the converted pixels and a render target's pixels
+    // read back.
+    void dropDerived();
     SDL_Surface* surface_ = nullptr;
     SDL_Texture* texture_ = nullptr;
     SDL_Renderer* owner_ = nullptr;
-    SDL_Texture* scaled_ = nullptr; // on owner_, scaledBy_ times the pixels
-    int scaledBy_ = 0;
-    bool scaleFailed_ = false;
+    std::uint64_t identity_ = 0;
+    std::uint64_t version_ = 0;
+    SDL_Surface* converted_ = nullptr; // surface_ in texture_'s format, when that is another
+    bool convertFailed_ = false;
+    SDL_Surface* drawn_ = nullptr; // a render target's pixels, read back
     Size size_;
     int pixelWidth_ = 0;
     int pixelHeight_ = 0;
