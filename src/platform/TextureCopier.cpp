@@ -69,22 +69,20 @@ bool clipAsSdlDoes(const SDL_Rect& bounds, const SDL_Rect& clip, SDL_Rect& from,
     double top = at.y - clip.y;
     double right = left + at.w;
     double bottom = top + at.h;
-    if (left < 0) {
-        fromLeft -= left / scaleX;
-        left = 0;
-    }
-    if (right > clip.w) {
-        fromRight -= (right - clip.w) / scaleX;
-        right = clip.w;
-    }
-    if (top < 0) {
-        fromTop -= top / scaleY;
-        top = 0;
-    }
-    if (bottom > clip.h) {
-        fromBottom -= (bottom - clip.h) / scaleY;
-        bottom = clip.h;
-    }
+    // One axis: the part of the destination outside [0, size) cut off, and the source with it.
+    auto cut = [](double& fromLow, double& fromHigh, double& low, double& high, int size,
+                  double scale) {
+        if (low < 0) {
+            fromLow -= low / scale;
+            low = 0;
+        }
+        if (high > size) {
+            fromHigh -= (high - size) / scale;
+            high = size;
+        }
+    };
+    cut(fromLeft, fromRight, left, right, clip.w, scaleX);
+    cut(fromTop, fromBottom, top, bottom, clip.h, scaleY);
     auto whole = [](double v) { return static_cast<int>(std::round(v)); };
     SDL_Rect cutFrom{whole(fromLeft), whole(fromTop), whole(fromRight - fromLeft),
                      whole(fromBottom - fromTop)};
