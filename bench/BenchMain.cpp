@@ -99,15 +99,19 @@ bool writeJson(const std::string& path, const nlohmann::json& results) {
 void measureAll(const BenchOptions& options, const std::string& self, FigureTable& table,
                 std::vector<std::string>& problems) {
     // First, while nothing else has used memory: the peak is the process's.
-    std::cerr << "memory: playing level 9 for " << options.hourFrames() / 3600
-              << " simulated minutes\n";
     FigureTable memory;
-    measureMemory(options.hourFrames(), memory);
+    if (!options.timedOnly) {
+        std::cerr << "memory: playing level 9 for " << options.hourFrames() / 3600
+                  << " simulated minutes\n";
+        measureMemory(options.hourFrames(), memory);
+    }
 
     std::cerr << "recording the bot's runs of the nine levels\n";
     const std::vector<LevelRun> runs = recordRuns(options.runFrames());
     FigureTable allocations;
-    measureAllocations(runs, allocations);
+    if (!options.timedOnly) {
+        measureAllocations(runs, allocations);
+    }
 
     const Timing timing{options.minTime(), options.repetitions()};
     SimulatedFrames simulated(runs, timing);
@@ -121,6 +125,8 @@ void measureAll(const BenchOptions& options, const std::string& self, FigureTabl
     startup.check(problems);
     RecordingCost recording(runs.back(), timing);
     recording.check(problems);
+    // Each figure and its floor one right after the other, round after round (registerRounds).
+    registerRounds();
     BenchmarkResults results;
     results.SetOutputStream(&std::cerr);
     results.SetErrorStream(&std::cerr);
@@ -132,6 +138,9 @@ void measureAll(const BenchOptions& options, const std::string& self, FigureTabl
     drawn.report(results, table);
     startup.report(results, table);
     recording.report(results, table);
+    if (options.timedOnly) {
+        return;
+    }
     if (options.windowStartup) {
         std::cerr << "start-up in a window: " << COOPDASH_STARTUP_SCRIPT << "\n";
         StartupFigures::measureWindow(COOPDASH_STARTUP_SCRIPT, *options.windowStartup,
@@ -167,14 +176,6 @@ bool writeDriverScript(const std::string& path, const BenchOptions& options) {
 
 int main(int argc, char** argv) {
     SDL_SetMainReady();
-    // Each figure and its floor are measured in turns, repetitions shuffled among all the
-    // benchmarks, so that the machine getting busier for a while slows both alike.
-    std::vector<char*> arguments(argv, argv + argc);
-    static char interleave[] = "--benchmark_enable_random_interleaving=true";
-    arguments.insert(arguments.begin() + 1, interleave);
-    arguments.push_back(nullptr);
-    argc = static_cast<int>(arguments.size()) - 1;
-    argv = arguments.data();
     benchmark::Initialize(&argc, argv);
     std::string program = std::filesystem::path(argv[0]).filename().string();
     BenchOptions options;

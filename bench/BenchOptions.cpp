@@ -23,6 +23,8 @@ bool BenchOptions::parse(const std::vector<std::string>& arguments, BenchOptions
             options.allocationsOnly = true;
         } else if (word == "--help" || word == "-h") {
             options.help = true;
+        } else if (word == "--timed-only") {
+            options.timedOnly = true;
         } else if (word == "--driver-only") {
             options.driverOnly = true;
         } else if (word == "--driver-script") {
@@ -97,7 +99,7 @@ bool BenchOptions::parse(const std::vector<std::string>& arguments, BenchOptions
 std::string BenchOptions::usage(const std::string& program) {
     return "usage: " + program +
            " [--short] [--json PATH]\n"
-           "       [--allocations-only | --driver-only | --driver-script PATH]\n"
+           "       [--allocations-only | --timed-only | --driver-only | --driver-script PATH]\n"
            "       [--window-startup BUILD_DIR [--startup-runs N] [--window-play SECONDS]]\n"
            "       [--benchmark_filter=REGEX ...]\n"
            "Measures the game against the bare libraries doing the same work and prints the\n"
@@ -106,6 +108,8 @@ std::string BenchOptions::usage(const std::string& program) {
            "  --json PATH            also write every figure to PATH\n"
            "  --allocations-only     only the heap allocations in the nine levels' play (a few\n"
            "                         seconds; the window's figures are left out too)\n"
+           "  --timed-only           only the figures timed beside their floors, round after\n"
+           "                         round (a few minutes; no window figures either)\n"
            "  --driver-only          measure only the driver's speed (no window figures either)\n"
            "  --driver-script PATH   write the script the driver's level 9 figure plays to PATH\n"
            "                         and stop (to run or profile coopdash on it by hand)\n"

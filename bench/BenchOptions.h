@@ -21,6 +21,9 @@ struct BenchOptions {
     // --window-play SECONDS: level 9 played in the window for as long at scales 2 and 3, beside
     // the bare SDL loop (with --window-startup's build folder); 0: not measured.
     int windowPlaySeconds = 0;
+    // --timed-only: only the figures timed in rounds beside their floors (no memory, heap,
+    // window, instruction or driver figures).
+    bool timedOnly = false;
     // --driver-only: only the driver-speed figures, which need no other figure's runs.
     bool driverOnly = false;
     // --driver-script PATH: write the script that the whole-process driver figure plays for
@@ -38,9 +41,11 @@ struct BenchOptions {
     // How much each figure plays or runs.
     long runFrames() const { return quick ? 120 : 3600; }
     long hourFrames() const { return quick ? 3600 : 216000; }
-    double minTime() const { return quick ? 0.01 : 0.5; }
-    int repetitions() const { return quick ? 1 : 5; }
-    int driverRepeats() const { return quick ? 1 : 5; }
+    double minTime() const { return quick ? 0.01 : 0.3; }
+    // Rounds of every paired benchmark, and runs of each driver figure: enough that the spread
+    // leaves the least and the most out (spreadOf).
+    int repetitions() const { return quick ? 1 : 11; }
+    int driverRepeats() const { return quick ? 1 : 15; }
     long driverMinutes() const { return quick ? 1 : 10; }
     int hitchRuns() const { return quick ? 1 : 5; }
     int windowPlay() const { return quick ? std::min(windowPlaySeconds, 5) : windowPlaySeconds; }

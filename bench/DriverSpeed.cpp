@@ -6,6 +6,7 @@
 #include "FigureTable.h"
 #include "GameSession.h"
 #include "Goals.h"
+#include "OtherWork.h"
 #include "driver/ScenarioDriver.h"
 #include "floors/ChipmunkFloor.h"
 #include "level/LevelTable.h"
@@ -20,6 +21,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <iomanip>
 #include <iostream>
 #include <nlohmann/json.hpp>
 #include <spawn.h>
@@ -180,7 +182,7 @@ double floorRun(const LevelRun& run) {
     return threadSeconds() - began;
 }
 
-// Speeds (simulated seconds per processor second) of repeated runs: their median and range.
+// Speeds (simulated seconds per processor second) of repeated runs: their median and spread.
 struct Speeds {
     std::vector<double> all;
     bool failed = false;
@@ -192,21 +194,42 @@ struct Speeds {
         }
     }
     std::optional<double> median() const {
-        if (failed || all.empty()) {
-            return std::nullopt;
-        }
-        std::vector<double> sorted = all;
-        std::sort(sorted.begin(), sorted.end());
-        return sorted[sorted.size() / 2];
+        return failed || all.empty() ? std::nullopt : std::optional<double>(medianOf(all));
     }
     std::optional<Spread> spread() const {
-        if (failed || all.size() < 2) {
-            return std::nullopt;
+        return failed || all.size() < 2 ? std::nullopt : std::optional<Spread>(spreadOf(all));
+    }
+    // Run by run, ours over floor's, each pair run one right after the other.
+    std::vector<double> over(const Speeds& floor) const {
+        std::vector<double> ratios;
+        for (std::size_t i = 0; !failed && !floor.failed && i < all.size() && i < floor.all.size();
+             ++i) {
+            ratios.push_back(all[i] / floor.all[i]);
         }
-        auto [low, high] = std::minmax_element(all.begin(), all.end());
-        return Spread{*low, *high};
+        return ratios;
     }
 };
+
+// A speed is a figure of time alone, which a busy machine lowers: its goal is judged only where
+// the rest of the machine stayed idle while it was measured.
+void judgeOnIdleMachine(Figure& figure, const OtherWork& others) {
+    std::optional<double> busy = others.processorsBusy();
+    if (!busy) {
+        figure.judgeable = false;
+        figure.addNote("the machine's load could not be read (/proc/stat), so the goal is not "
+                       "judged");
+        return;
+    }
+    std::ostringstream text;
+    text << std::fixed << std::setprecision(2) << *busy;
+    if (*busy > OtherWork::kMostBusy) {
+        figure.judgeable = false;
+        figure.addNote("the rest of the machine kept " + text.str() +
+                       " processors busy meanwhile, so the goal is not judged");
+    } else {
+        figure.addNote("the rest of the machine kept " + text.str() + " processors busy (idle)");
+    }
+}
 
 std::string runsNote(int repeats, double simulated, const char* how) {
     return "median of " + std::to_string(repeats) + " runs of " +
@@ -228,6 +251,7 @@ void wholeProcessFigures(const std::string& game, const DriverRun& driven, int r
     const double played = static_cast<double>(run.physics.steps.size()) / kFramesPerSecond;
     Speeds ours;
     Speeds floor;
+    OtherWork others;
     bool sameGame = true;
     std::string dumped;
     for (int i = 0; i < repeats; ++i) {
@@ -249,9 +273,11 @@ void wholeProcessFigures(const std::string& game, const DriverRun& driven, int r
     speed.goal = goals::kDriverSpeed;
     speed.note = runsNote(repeats, simulated, "launch and menus included");
     Figure against = speed;
+    judgeOnIdleMachine(speed, others);
     against.name = "driver speed, " + level + ", whole process, against its physics floor";
     against.floor = floor.median();
     against.floorSpread = floor.spread();
+    against.pairedRatios = ours.over(floor);
     // The goal is level 9's, the busiest; level 1 is shown beside it, the launch a larger share.
     against.goal = run.level == coopdash::kLevelCount ? goals::kDriverAgainstFloor : Goal{};
     against.note = "the floor: the bare Chipmunk replay of the same level's steps, in this "
@@ -262,6 +288,7 @@ void wholeProcessFigures(const std::string& game, const DriverRun& driven, int r
                                         "the level");
     } else if (!sameGame) {
         against.floor.reset();
+        against.pairedRatios.clear();
         against.note = "no floor: the driver played another game than the one recorded";
         problems.push_back(speed.name + ": the driver's final state is not the recorded "
                                         "game's, so the floor would time another game");
@@ -295,6 +322,7 @@ void measureDriverSpeed(const std::string& game, const std::vector<LevelRun>& ru
                                  ("coopdash-bench-" + std::to_string(::getpid()) + ".png");
     std::string script = scriptFor(minute, "screenshot " + shot.string());
     Speeds speeds;
+    OtherWork others;
     for (int i = 0; i < repeats; ++i) {
         speeds.add(simulatedSeconds(minute), inProcess(script));
     }
@@ -308,6 +336,7 @@ void measureDriverSpeed(const std::string& game, const std::vector<LevelRun>& ru
     figure.oursSpread = speeds.spread();
     figure.goal = goals::kDriverWithScreenshots;
     figure.note = runsNote(repeats, simulatedSeconds(minute), "in this process, launch included");
+    judgeOnIdleMachine(figure, others);
     if (speeds.failed) {
         figure.note = "the script failed";
         problems.push_back(figure.name + ": the driver refused the script, or it did not reach "

@@ -2,6 +2,7 @@
 
 #include "FigureTable.h"
 
+#include <algorithm>
 #include <cmath>
 #include <iomanip>
 #include <nlohmann/json.hpp>
@@ -71,16 +72,38 @@ const char* verdictText(Verdict verdict) {
 
 } // namespace
 
+double medianOf(std::vector<double> values) {
+    if (values.empty()) {
+        return 0;
+    }
+    auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+    std::nth_element(values.begin(), middle, values.end());
+    return *middle;
+}
+
+Spread spreadOf(std::vector<double> values) {
+    if (values.empty()) {
+        return {};
+    }
+    std::sort(values.begin(), values.end());
+    std::size_t trimmed = values.size() >= 7 ? 1 : 0;
+    return Spread{values[trimmed], values[values.size() - 1 - trimmed]};
+}
+
 std::optional<double> Figure::ratio() const {
     if (!ours || !floor || *floor <= 0) {
         return std::nullopt;
     }
-    return *ours / *floor;
+    return pairedRatios.empty() ? *ours / *floor : medianOf(pairedRatios);
 }
 
 std::optional<Spread> Figure::ratioSpread() const {
     if (!ratio()) {
         return std::nullopt;
+    }
+    if (!pairedRatios.empty()) {
+        return pairedRatios.size() >= 2 ? std::optional<Spread>(spreadOf(pairedRatios))
+                                        : std::nullopt;
     }
     Spread mine = oursSpread.value_or(Spread{*ours, *ours});
     Spread theirs = floorSpread.value_or(Spread{*floor, *floor});

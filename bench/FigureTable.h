@@ -18,14 +18,20 @@ struct Goal {
     std::string text; // as the table shows it: "≤ 2 × floor"
 };
 
-// Where a measured figure lies, from the repetitions it was measured in: the median, the least
-// and the most.
+// Where a measured figure lies, from the repetitions it was measured in (see spreadOf).
 struct Spread {
     double low = 0;
     double high = 0;
     // Half the range, as a fraction of the median: 0.03 is "± 3 %".
     double relativeTo(double median) const { return median > 0 ? (high - low) / 2 / median : 0; }
 };
+
+// The median of values (of an even count, the upper of the middle two); 0 for none.
+double medianOf(std::vector<double> values);
+// The range of repeated figures that one stray repetition cannot set: from the second least to
+// the second most of seven or more (of eleven, it holds their true median with a chance of
+// 98.8 %), from the least to the most of fewer.
+Spread spreadOf(std::vector<double> values);
 
 // What a goal comes to once the spread is taken into account.
 enum class Verdict {
@@ -45,6 +51,10 @@ struct Figure {
     // measured once).
     std::optional<Spread> oursSpread;
     std::optional<Spread> floorSpread;
+    // Ours over the floor's, repetition by repetition, where each repetition measured the two one
+    // right after the other: the ratio is then their median, its range their spread, so that a
+    // busy spell that slows a pair slows both of its sides and leaves the ratio be.
+    std::vector<double> pairedRatios;
     Goal goal;
     // False when the run could not show whether the goal is met (the note says why): then the
     // goal is unclear whatever the figures say.
@@ -54,7 +64,8 @@ struct Figure {
     // Adds to the note, after what it says already.
     void addNote(const std::string& text) { note += note.empty() ? text : "; " + text; }
     std::optional<double> ratio() const;
-    // The ratio's range: our least over the floor's most, our most over the floor's least.
+    // The ratio's range: that of the paired ratios, or else our least over the floor's most and
+    // our most over the floor's least.
     std::optional<Spread> ratioSpread() const;
     Verdict verdict() const;
 };

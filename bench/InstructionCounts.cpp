@@ -8,6 +8,7 @@
 #include "GameSession.h"
 #include "Goals.h"
 #include "Sanitized.h"
+#include "StartupFigures.h"
 #include "floors/ChipmunkFloor.h"
 #include "platform/Engine.h"
 #include "platform/Renderer.h"
@@ -162,8 +163,15 @@ void InstructionCounts::measure(const std::string& program, const std::vector<Le
     }
     // The busiest shot drawn for a window at scale 2, against itself at one pixel a point.
     constexpr std::size_t kScaledShot = 2;
+    const std::size_t scaled = counts.size();
     if (shots > kScaledShot) {
         counts.emplace_back().what = "drawn " + std::to_string(kScaledShot) + " ours 2";
+    }
+    const std::size_t startup = counts.size();
+    if (!quick) {
+        for (const char* side : {"ours", "floor"}) {
+            counts.emplace_back().what = std::string("startup 0 ") + side;
+        }
     }
     const long frames = runs.front().frames;
     const std::string folder = std::filesystem::temp_directory_path().string();
@@ -202,9 +210,16 @@ void InstructionCounts::measure(const std::string& program, const std::vector<Le
         Figure figure =
             pairFigure(std::string("drawn frame, ") + DrawnFrames::shots()[kScaledShot].name +
                            ", scale 2 (544 × 960), instructions",
-                       counts.back(), counts[2 * levels + 2 * kScaledShot], goals::kDrawnAtScale2);
+                       counts[scaled], counts[2 * levels + 2 * kScaledShot], goals::kDrawnAtScale2);
         figure.addNote("software renderer, pictures stretched linearly as in the window; the floor "
                        "column is the same frame at 272 × 480");
+        table.add(figure);
+    }
+    if (!quick) {
+        Figure figure = pairFigure("start-up to the first frame, headless, instructions",
+                                   counts[startup], counts[startup + 1], goals::kStartup);
+        figure.addNote("one start each, after one that loaded the libraries; the shut-down is "
+                       "not counted");
         table.add(figure);
     }
     for (const Count& count : counts) {
@@ -268,6 +283,22 @@ int InstructionCounts::countOne(const std::string& what, long frames) {
             }
         });
         std::cout << "units " << kDrawsCounted << " " << outcomeOf(session) << "\n";
+        return 0;
+    }
+    if (kind == "startup") {
+        // The start before the counted one loads the libraries' own first-time work.
+        const floors::StartupWork work = StartupFigures::firstFrameWork();
+        std::unique_ptr<GameSession> game;
+        std::unique_ptr<floors::BareHeadlessStart> bare;
+        counted([&] {
+            if (ours) {
+                game = StartupFigures::startGame();
+            } else {
+                bare = std::make_unique<floors::BareHeadlessStart>(work);
+            }
+        });
+        bool started = ours ? game != nullptr : bare->presented();
+        std::cout << (started ? "units 1 started\n" : "units 0 failed\n");
         return 0;
     }
     std::cerr << "nothing to count by \"" << what << "\"\n";

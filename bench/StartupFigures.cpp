@@ -22,14 +22,6 @@ namespace {
 
 constexpr const char* kHeadless = "start-up/headless";
 
-// What the game does up to its first frame on the screen.
-std::unique_ptr<GameSession> startGame() {
-    auto session = std::make_unique<GameSession>();
-    session->frames(1);
-    session->draw();
-    return session;
-}
-
 // The lines the start-up script prints, one per audio set-up:
 //   "  audio dummy: game 123.4, bare 98.7, ratio 1.25"
 //   "  hitch audio dummy: median 21.3, worst 24.0, bare 18.2"
@@ -68,13 +60,24 @@ WindowLines runWindowScript(const std::string& command, std::string& output) {
 
 } // namespace
 
-StartupFigures::StartupFigures(Timing timing) {
-    work_.width = GameSession::kScreenWidth;
-    work_.height = GameSession::kScreenHeight;
-    recordPictureLoads(&work_.pictures);
+std::unique_ptr<GameSession> StartupFigures::startGame() {
+    auto session = std::make_unique<GameSession>();
+    session->frames(1);
+    session->draw();
+    return session;
+}
+
+floors::StartupWork StartupFigures::firstFrameWork() {
+    floors::StartupWork work;
+    work.width = GameSession::kScreenWidth;
+    work.height = GameSession::kScreenHeight;
+    recordPictureLoads(&work.pictures);
     startGame();
     recordPictureLoads(nullptr);
+    return work;
+}
 
+StartupFigures::StartupFigures(Timing timing) : work_(firstFrameWork()) {
     // Each start is timed up to its first presented frame; the shut-down is not.
     auto ours = [](benchmark::State& state) {
         for (auto _ : state) {

@@ -5,6 +5,7 @@
 #include "BenchmarkResults.h"
 #include "floors/HeadlessStartupFloor.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@ namespace bench {
 
 class BenchmarkResults;
 class FigureTable;
+class GameSession;
 
 // Start-up to the first presented frame. Headless, in this process: the backend made, the game
 // launched, its first frame run, drawn and presented, against a bare SDL start-up loading and
@@ -21,6 +23,10 @@ class StartupFigures {
 public:
     // Finds out, by one start-up, which pictures the first frame needs.
     explicit StartupFigures(Timing timing);
+    // What the game does up to its first frame on the screen: the game it started.
+    static std::unique_ptr<GameSession> startGame();
+    // The floor's work: the pictures one start of the game loads before its first frame.
+    static floors::StartupWork firstFrameWork();
     void check(std::vector<std::string>& problems) const;
     void report(const BenchmarkResults& results, FigureTable& table) const;
     // Runs script (tools/startup-bench.sh) on the programs in buildDir: runs starts of each
