@@ -86,8 +86,21 @@ Spread spreadOf(std::vector<double> values) {
         return {};
     }
     std::sort(values.begin(), values.end());
-    std::size_t trimmed = values.size() >= 7 ? 1 : 0;
-    return Spread{values[trimmed], values[values.size() - 1 - trimmed]};
+    // The range from the (k+1)-th least to the (k+1)-th most misses the median only when k or
+    // fewer of n repetitions lie on one side of it: 2 P(X <= k) for X binomial (n, 1/2).
+    const std::size_t n = values.size();
+    std::size_t trimmed = 0;
+    double below = 0;                       // P(X <= k)
+    double term = std::pow(0.5, double(n)); // P(X = k), from k = 0
+    for (std::size_t k = 0; 2 * (k + 1) < n; ++k) {
+        below += term;
+        if (2 * below > 0.05) {
+            break;
+        }
+        trimmed = k;
+        term *= double(n - k) / double(k + 1);
+    }
+    return Spread{values[trimmed], values[n - 1 - trimmed]};
 }
 
 std::optional<double> Figure::ratio() const {

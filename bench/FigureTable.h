@@ -28,9 +28,10 @@ struct Spread {
 
 // The median of values (of an even count, the upper of the middle two); 0 for none.
 double medianOf(std::vector<double> values);
-// The range of repeated figures that one stray repetition cannot set: from the second least to
-// the second most of seven or more (of eleven, it holds their true median with a chance of
-// 98.8 %), from the least to the most of fewer.
+// The range of repeated figures that holds their true median with a chance of 95 % or more,
+// whatever their distribution: from the k-th least to the k-th most, for the largest k that
+// allows (of eleven, the second: 98.8 %; of fifteen, the fourth: 96.5 %), so that a stray
+// repetition or two cannot set it. Of six or fewer, from the least to the most.
 Spread spreadOf(std::vector<double> values);
 
 // What a goal comes to once the spread is taken into account.
