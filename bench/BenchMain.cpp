@@ -24,6 +24,7 @@
 #include <fstream>
 #include <iostream>
 #include <nlohmann/json.hpp>
+#include <string_view>
 #include <thread>
 
 namespace {
@@ -176,17 +177,20 @@ bool writeDriverScript(const std::string& path, const BenchOptions& options) {
 
 int main(int argc, char** argv) {
     SDL_SetMainReady();
-    benchmark::Initialize(&argc, argv);
     std::string program = std::filesystem::path(argv[0]).filename().string();
+    // Ours, not Google Benchmark's: it would print its own flags' help and stop.
+    for (int i = 1; i < argc; ++i) {
+        if (std::string_view(argv[i]) == "--help" || std::string_view(argv[i]) == "-h") {
+            std::cout << BenchOptions::usage(program);
+            return 0;
+        }
+    }
+    benchmark::Initialize(&argc, argv);
     BenchOptions options;
     std::string error;
     if (!BenchOptions::parse(std::vector<std::string>(argv + 1, argv + argc), options, error)) {
         std::cerr << program << ": " << error << "\n\n" << BenchOptions::usage(program);
         return 2;
-    }
-    if (options.help) {
-        std::cout << BenchOptions::usage(program);
-        return 0;
     }
     if (SDL_Init(0) != 0) {
         std::cerr << program << ": cannot start SDL: " << SDL_GetError() << "\n";

@@ -21,8 +21,6 @@ bool BenchOptions::parse(const std::vector<std::string>& arguments, BenchOptions
             options.quick = true;
         } else if (word == "--allocations-only") {
             options.allocationsOnly = true;
-        } else if (word == "--help" || word == "-h") {
-            options.help = true;
         } else if (word == "--timed-only") {
             options.timedOnly = true;
         } else if (word == "--driver-only") {

@@ -9,10 +9,10 @@
 
 namespace bench {
 
-// The bench's command line (Google Benchmark's own --benchmark_* flags are taken first).
+// The bench's command line (Google Benchmark's own --benchmark_* flags are taken first, and
+// --help before them).
 struct BenchOptions {
     bool quick = false; // --short: a pass of seconds that only shows the bench still works
-    bool help = false;
     // --allocations-only: record the nine runs, print only the heap allocation figures.
     bool allocationsOnly = false;
     std::optional<std::string> json;          // --json PATH
@@ -41,11 +41,13 @@ struct BenchOptions {
     // How much each figure plays or runs.
     long runFrames() const { return quick ? 120 : 3600; }
     long hourFrames() const { return quick ? 3600 : 216000; }
-    double minTime() const { return quick ? 0.01 : 0.3; }
-    // Rounds of every paired benchmark, and runs of each driver figure: enough that the spread
-    // leaves the least and the most out (spreadOf).
-    int repetitions() const { return quick ? 1 : 11; }
-    int driverRepeats() const { return quick ? 1 : 15; }
+    // Short rounds, and many: the two sides of a round are 0.05 s apart, less than a busy
+    // machine's other work takes to start or stop, and the spread of 31 leaves out the nine least
+    // and the nine most (spreadOf), so that the rounds such work still hits on one side only
+    // cannot set it.
+    double minTime() const { return quick ? 0.01 : 0.05; }
+    int repetitions() const { return quick ? 1 : 31; }
+    int driverRepeats() const { return quick ? 1 : 21; }
     long driverMinutes() const { return quick ? 1 : 10; }
     int hitchRuns() const { return quick ? 1 : 5; }
     int windowPlay() const { return quick ? std::min(windowPlaySeconds, 5) : windowPlaySeconds; }
