@@ -30,7 +30,7 @@ struct Spread {
 double medianOf(std::vector<double> values);
 // The range of repeated figures that holds their true median with a chance of 95 % or more,
 // whatever their distribution: from the k-th least to the k-th most, for the largest k that
-// allows (of eleven, the second: 98.8 %; of fifteen, the fourth: 96.5 %), so that a stray
+// allows (of 31, the tenth: 97.1 %; of 21, the sixth: 97.3 %), so that a stray
 // repetition or two cannot set it. Of six or fewer, from the least to the most.
 Spread spreadOf(std::vector<double> values);
 
