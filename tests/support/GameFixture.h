@@ -3,14 +3,29 @@
 #include "app/GameApplication.h"
 #include "platform/Application.h"
 #include "platform/AudioPlayer.h"
+#include "platform/Clock.h"
 #include "platform/SettingsStore.h"
 #include "support/EngineFixture.h"
 
+#include <ctime>
 #include <string>
 
-// The game on the headless backend: launch() starts it as the device does.
+// The game on the headless backend: launch() starts it as the device does. The calendar clock is
+// fixed, as a scenario fixes it: a level seeds lrand48 from it, so its birds fly alike in every
+// run (seeded from the real clock, about one second in two hundred sent a new bird into the
+// chicken that the scratch level's test had placed, and the test failed).
 class GameTest : public EngineTest {
 protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        engine::Clock::setFixed(kFixedClock);
+    }
+    void TearDown() override {
+        EngineTest::TearDown();
+        engine::Clock::setFixed(std::nullopt);
+    }
+    static constexpr std::time_t kFixedClock = 1700000000;
+
     void launch() {
         coopdash::nativeStart(nullptr, nullptr);
         engine::Application::shared()->launch();

@@ -4,7 +4,6 @@
 #include "level/LevelLayer.h"
 #include "level/LevelLayerFactory.h"
 #include "level/StatusDelegate.h"
-#include "platform/Clock.h"
 #include "platform/physics/PhysicsBody.h"
 #include "platform/physics/PhysicsContact.h"
 #include "support/GameFixture.h"
@@ -38,14 +37,8 @@ protected:
 
     void SetUp() override {
         GameTest::SetUp();
-        engine::Clock::setFixed(kClock); // the level seeds lrand48 from it: the birds replay alike
         scene = runPhysicsScene({0, -500});
     }
-    void TearDown() override {
-        GameTest::TearDown();
-        engine::Clock::setFixed(std::nullopt);
-    }
-    static constexpr std::time_t kClock = 1700000000;
 
     // A new layer of that level in the scene, in place of the one before; reports and sounds
     // so far are dropped.
