@@ -11,9 +11,9 @@
 #include <string>
 
 // The game on the headless backend: launch() starts it as the device does. The calendar clock is
-// fixed, as a scenario fixes it: a level seeds lrand48 from it, so its birds fly alike in every
-// run (seeded from the real clock, about one second in two hundred sent a new bird into the
-// chicken that the scratch level's test had placed, and the test failed).
+// fixed, as a recorded session's script fixes it: a level seeds lrand48 from it, so its birds fly
+// alike in every run (seeded from the real clock, about one second in two hundred sent a new bird
+// into the chicken that the scratch level's test had placed, and the test failed).
 class GameTest : public EngineTest {
 protected:
     void SetUp() override {
