@@ -164,10 +164,7 @@ double wholeProcess(const std::string& game, const std::string& path, std::strin
     if (spawned == 0) {
         ::wait4(child, &status, 0, &used);
     }
-    auto seconds = [](const timeval& time) {
-        return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) * 1e-6;
-    };
-    const double took = seconds(used.ru_utime) + seconds(used.ru_stime);
+    const double took = processorSeconds(used);
     bool ok = spawned == 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0 && endsInLevel(dumped);
     return ok ? took : -1;
 }

@@ -4,7 +4,6 @@
 
 #include <fstream>
 #include <string>
-#include <sys/resource.h>
 #include <unistd.h>
 
 namespace bench {
@@ -33,10 +32,7 @@ std::optional<double> machineBusySeconds() {
 double usedSeconds(int who) {
     rusage used{};
     ::getrusage(who, &used);
-    auto seconds = [](const timeval& time) {
-        return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) * 1e-6;
-    };
-    return seconds(used.ru_utime) + seconds(used.ru_stime);
+    return processorSeconds(used);
 }
 
 double ownSeconds() {
@@ -44,6 +40,13 @@ double ownSeconds() {
 }
 
 } // namespace
+
+double processorSeconds(const rusage& used) {
+    auto seconds = [](const timeval& time) {
+        return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) * 1e-6;
+    };
+    return seconds(used.ru_utime) + seconds(used.ru_stime);
+}
 
 OtherWork::OtherWork()
     : machineBusy_(machineBusySeconds()), own_(ownSeconds()),

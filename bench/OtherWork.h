@@ -4,8 +4,12 @@
 
 #include <chrono>
 #include <optional>
+#include <sys/resource.h>
 
 namespace bench {
+
+// The user and system time in used, in seconds.
+double processorSeconds(const rusage& used);
 
 // Processors kept busy by the rest of the machine from construction on: the busy time of all
 // processors (/proc/stat) less this process's and its waited-for children's own. A figure of
