@@ -123,18 +123,22 @@ fuzz:
 # --- installing, and the same run in every build -------------------------------------------------
 #   make install [PREFIX=/usr/local] [DESTDIR=]   build as `make build` does, then install:
 #                        PREFIX/bin/coopdash, PREFIX/share/coopdash/, the desktop entry, icon, metainfo
-#   make uninstall       remove what the last `make install` put in place
+#   make uninstall [DESTDIR=]   remove what the last `make install` put in place (into that
+#                        stage, with DESTDIR: a staged install never touches the system's lists)
 #   make determinism-check   one fixed script in the Debug, RelWithDebInfo and sanitizer builds,
 #                        the same dumps from all three (not part of make test: three more builds)
 PREFIX ?= /usr/local
 
 .PHONY: install uninstall determinism-check
 
+# A stage is named by its absolute path, so that make uninstall DESTDIR=... finds its lists.
+STAGE = $(if $(DESTDIR),$(abspath $(DESTDIR)))
+
 install: build
-	DESTDIR="$(DESTDIR)" cmake --install $(BUILD_DIR) --prefix "$(PREFIX)"
+	DESTDIR="$(STAGE)" cmake --install $(BUILD_DIR) --prefix "$(PREFIX)"
 
 uninstall:
-	tools/uninstall.sh $(BUILD_DIR)/install_manifest.txt
+	tools/uninstall.sh $(BUILD_DIR) "$(STAGE)"
 
 determinism-check:
 	tools/install-deps.sh build
