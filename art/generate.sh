@@ -57,7 +57,8 @@ case "${1:-}" in
 	"$python" "$here/web.py" --out "$tmp" --sounds "$tmp/assets/sounds"
 	status=0
 	for dir in assets docs/art-sheet.png web/icons web/sounds; do
-		diff -r -q "$repo/$dir" "$tmp/$dir" || status=1
+		# The font's licence beside it is written by hand, not generated.
+		diff -r -q -x LICENSE "$repo/$dir" "$tmp/$dir" || status=1
 	done
 	if [ "$status" -eq 0 ]; then
 		echo "generate.sh: the committed assets match a fresh build"

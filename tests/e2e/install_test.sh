@@ -7,9 +7,9 @@
 # checks that nothing is left but the folder that was there before, and that a second uninstall
 # finds nothing to remove.
 # The prefix has a blank in its name, which the desktop entry's Exec line must quote.
-# BINDIR, DATADIR, DATAROOTDIR and MANDIR are the build's install folders (GNUInstallDirs),
+# BINDIR, DATADIR, DATAROOTDIR, MANDIR and DOCDIR are the build's install folders (GNUInstallDirs),
 # relative to the prefix.
-#   install_test.sh BUILD_DIR SOURCE_ASSETS BINDIR DATADIR DATAROOTDIR MANDIR
+#   install_test.sh BUILD_DIR SOURCE_ASSETS BINDIR DATADIR DATAROOTDIR MANDIR DOCDIR
 set -eu
 build="$1"
 source_assets="$2"
@@ -17,6 +17,7 @@ bindir="$3"
 datadir="$4"
 datarootdir="$5"
 mandir="$6"
+docdir="$7"
 here="$(cd "$(dirname "$0")" && pwd)"
 uninstall="$here/../../tools/uninstall.sh"
 work="$(mktemp -d)"
@@ -28,7 +29,7 @@ mkdir -p "$prefix/share"
 installed="$bindir/coopdash $datadir/coopdash/image/Chicken.png $datadir/coopdash/sounds/whenFly.wav
 $datadir/coopdash/fonts/futura-48.fnt $datadir/coopdash/icon/coopdash-256.png
 $datarootdir/applications/coopdash.desktop $datarootdir/icons/hicolor/256x256/apps/coopdash.png
-$datarootdir/metainfo/org.coopdash.coopdash.metainfo.xml"
+$datarootdir/metainfo/org.coopdash.coopdash.metainfo.xml $docdir/LICENSE $docdir/LICENSE.font"
 # Fails, naming it, on the first file of the list that is not under the folder $1.
 check_installed() {
 	echo "$installed" | tr ' ' '\n' | while IFS= read -r file; do
