@@ -56,7 +56,9 @@ if command -v desktop-file-validate >/dev/null; then
 	desktop-file-validate "$desktop"
 fi
 if command -v appstreamcli >/dev/null; then
-	appstreamcli validate --no-net "$prefix/$datarootdir/metainfo/org.coopdash.coopdash.metainfo.xml" >"$work/appstream.log" || {
+	# Not even a pedantic note: a software centre shows what the file says as it stands.
+	appstreamcli validate --pedantic --no-net "$prefix/$datarootdir/metainfo/org.coopdash.coopdash.metainfo.xml" >"$work/appstream.log" &&
+		! grep -q '^[A-Z]: ' "$work/appstream.log" || {
 		cat "$work/appstream.log"
 		exit 1
 	}
