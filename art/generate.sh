@@ -1,5 +1,5 @@
 #!/bin/sh
-# Regenerates every file under assets/ (pictures, sounds, the bitmap font, the icon),
+# Regenerates every file under assets/ (pictures, sounds, the bitmap font, the icons),
 # docs/art-sheet.png and the browser build's icons and Ogg sounds (web/icons/, web/sounds/)
 # from the sources in art/. The output is deterministic: running it again
 # gives byte-identical files.
