@@ -121,8 +121,9 @@ fuzz:
 	tests/fuzz/run.sh $(FUZZ_BUILD_DIR) $(FUZZ_SECONDS)
 
 # --- installing, and the same run in every build -------------------------------------------------
-#   make install [PREFIX=/usr/local] [DESTDIR=]   build as `make build` does, then install:
-#                        PREFIX/bin/coopdash, PREFIX/share/coopdash/, the desktop entry, icon, metainfo
+#   make install [PREFIX=/usr/local] [DESTDIR=]   build as `make build` does, then install,
+#                        stripped: PREFIX/bin/coopdash, PREFIX/share/coopdash/, the desktop entry,
+#                        icons, metainfo, manual page and licences
 #   make uninstall [DESTDIR=]   remove what the last `make install` put in place (into that
 #                        stage, with DESTDIR: a staged install never touches the system's lists)
 #   make determinism-check   one fixed script in the Debug, RelWithDebInfo and sanitizer builds,
@@ -135,7 +136,7 @@ PREFIX ?= /usr/local
 STAGE = $(if $(DESTDIR),$(abspath $(DESTDIR)))
 
 install: build
-	DESTDIR="$(STAGE)" cmake --install $(BUILD_DIR) --prefix "$(PREFIX)"
+	DESTDIR="$(STAGE)" cmake --install $(BUILD_DIR) --prefix "$(PREFIX)" --strip
 
 uninstall:
 	tools/uninstall.sh $(BUILD_DIR) "$(STAGE)"

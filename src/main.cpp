@@ -102,14 +102,20 @@ int main(int argc, char** argv) {
         return 0;
     }
     engine::Log::setVerbose(options.verbose);
-    // A build keeps assets/ beside the executable or none (then the source tree's); an
-    // installed game has them under its prefix.
+    // A build folder holds assets/ beside the executable (a link to the source tree's); an
+    // installed game has them under its prefix. The executable names no folder of the machine
+    // it was built on.
     std::string assets =
         options.assetsFolder
             ? *options.assetsFolder
             : engine::Assets::locate(engine::Assets::executableFolder(argc > 0 ? argv[0] : ""),
-                                     {"assets", COOPDASH_INSTALLED_ASSETS}, COOPDASH_SOURCE_ASSETS);
+                                     {"assets", COOPDASH_INSTALLED_ASSETS}, "");
     std::error_code missing;
+    if (assets.empty()) {
+        std::cerr << program << ": no asset folder beside the executable (assets/, or "
+                  << COOPDASH_INSTALLED_ASSETS << " from its folder); give it with --assets DIR\n";
+        return 1;
+    }
     if (!std::filesystem::is_directory(std::filesystem::path(assets) / "image", missing)) {
         std::cerr << program << ": the asset folder " << assets
                   << " does not exist or holds no image/ folder; give it with --assets DIR\n";
