@@ -15,6 +15,9 @@
 #include "platform/backends/WindowBackend.h"
 
 #include <SDL.h>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <iostream>
@@ -35,6 +38,18 @@ bool finishRecording(coopdash::SessionRecorder& recorder) {
                           "'# not exact')");
     }
     return true;
+}
+
+// Writes text to standard output; false, having said why, when it does not all get there (a
+// full disk, a closed pipe), so that the caller does not report success.
+bool printed(const std::string& text, const std::string& what) {
+    errno = 0;
+    if (std::fputs(text.c_str(), stdout) >= 0 && std::fflush(stdout) == 0) {
+        return true;
+    }
+    std::cerr << "coopdash: cannot write " << what << " to standard output"
+              << (errno != 0 ? std::string(": ") + std::strerror(errno) : std::string()) << "\n";
+    return false;
 }
 
 int playInWindow(const coopdash::CommandLine& options) {
@@ -94,12 +109,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (options.help) {
-        std::cout << coopdash::CommandLine::usage(program);
-        return 0;
+        return printed(coopdash::CommandLine::usage(program), "the help") ? 0 : 1;
     }
     if (options.version) {
-        std::cout << "coopdash " << COOPDASH_VERSION << "\n";
-        return 0;
+        return printed(std::string("coopdash ") + COOPDASH_VERSION + "\n", "the version") ? 0 : 1;
     }
     engine::Log::setVerbose(options.verbose);
     // A build folder holds assets/ beside the executable (a link to the source tree's); an

@@ -1,7 +1,8 @@
 #!/bin/sh
 # Checks that the releases agree: the version in CMakeLists.txt is the newest in NEWS.md, and
 # NEWS.md, debian/changelog and the AppStream metainfo name the same releases (version and
-# date) in the same order, newest first. Says what differs and fails.
+# date) in the same order, newest first; the manual page's header names the newest. Says what
+# differs and fails.
 #   tools/check-versions.sh [SOURCE_DIR]
 set -eu
 source="${1:-$(cd "$(dirname "$0")/.." && pwd)}"
@@ -30,6 +31,13 @@ newest="$(sed -n '1s/ .*//p' "$work/news")"
 	echo "CMakeLists.txt says version $version, the newest release in NEWS.md is ${newest:-none}"
 	status=1
 }
+# The page's .TH line: .TH COOPDASH 6 DATE "Coopdash VERSION" ...
+sed -n 's/^\.TH COOPDASH 6 \([0-9-]*\) "Coopdash \([^"]*\)".*/\2 \1/p' "$source/docs/coopdash.6" >"$work/manual"
+head -n 1 "$work/news" | diff - "$work/manual" >"$work/diff" || {
+	echo "the newest release of NEWS.md (<) and the header of docs/coopdash.6 (>) differ:"
+	cat "$work/diff"
+	status=1
+}
 for other in debian metainfo; do
 	diff "$work/news" "$work/$other" >"$work/diff" || {
 		case "$other" in
@@ -41,5 +49,5 @@ for other in debian metainfo; do
 		status=1
 	}
 done
-[ "$status" -eq 0 ] && echo "version $version: NEWS.md, debian/changelog and the metainfo agree"
+[ "$status" -eq 0 ] && echo "version $version: NEWS.md, debian/changelog, the metainfo and the manual page agree"
 exit "$status"

@@ -31,7 +31,7 @@ $datadir/coopdash/fonts/futura-48.fnt $datadir/coopdash/icon/coopdash-256.png
 $datarootdir/applications/coopdash.desktop $datarootdir/icons/hicolor/32x32/apps/coopdash.png
 $datarootdir/icons/hicolor/48x48/apps/coopdash.png $datarootdir/icons/hicolor/64x64/apps/coopdash.png
 $datarootdir/icons/hicolor/128x128/apps/coopdash.png $datarootdir/icons/hicolor/256x256/apps/coopdash.png
-$datarootdir/icons/hicolor/scalable/apps/coopdash.svg
+$datarootdir/icons/hicolor/scalable/apps/coopdash.svg $mandir/man6/coopdash.6
 $datarootdir/metainfo/org.coopdash.coopdash.metainfo.xml $docdir/LICENSE $docdir/LICENSE.font"
 # Fails, naming it, on the first file of the list that is not under the folder $1.
 check_installed() {
