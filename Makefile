@@ -3,7 +3,11 @@
 #   make test   install what is missing, build the sanitizer test configuration, run every test
 # and for developers and CI:
 #   make release-check   build Release (tests included) with GCC and clang, warnings as errors,
-#                        and check that both play the scenario files to the pinned hash
+#                        check that both play the scenario files to the pinned hash and that the
+#                        installed game is hardened and stripped, then build the Debian package
+#                        and check its files, lintian's verdict and its hardening
+#   make deb             the Debian package, build/deb/coopdash_VERSION_ARCH.deb
+#   make web-dist        the browser build as build/web/coopdash-web-VERSION.tar.gz
 #   make bench-startup   time the window's start-up against a bare SDL program
 #   make web             the browser build, a static site in build/web/site/
 #   make web-serve       serve that site (HOST=0.0.0.0 to reach it from a phone, PORT=8000)
@@ -13,9 +17,10 @@
 BUILD_DIR ?= build/release
 TEST_BUILD_DIR ?= build/test
 RELEASE_CHECK_DIR ?= build/release-check
+DEB_BUILD_DIR ?= build/deb
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: play test build test-build release-check bench-startup format clean
+.PHONY: play test build test-build release-check deb bench-startup format clean
 
 play: build
 	$(BUILD_DIR)/coopdash $(ARGS)
@@ -46,6 +51,17 @@ release-check:
 		-DCOOPDASH_TESTS=ON -DCOOPDASH_WERROR=ON
 	cmake --build $(RELEASE_CHECK_DIR)/clang -j $(JOBS) --target all bare_window
 	tools/determinism-hash.sh $(RELEASE_CHECK_DIR)/clang/coopdash
+	rm -rf $(RELEASE_CHECK_DIR)/stage
+	DESTDIR="$(abspath $(RELEASE_CHECK_DIR)/stage)" cmake --install $(RELEASE_CHECK_DIR)/gcc \
+		--prefix /usr/local --strip >/dev/null
+	tools/check-hardening.sh $(RELEASE_CHECK_DIR)/stage/usr/local/bin/coopdash "$(CURDIR)"
+	$(MAKE) --no-print-directory deb
+	tools/check-deb.sh $(DEB_BUILD_DIR)
+
+# Built from a copy of the tree in DEB_BUILD_DIR, where dpkg-buildpackage leaves the package.
+deb:
+	tools/install-deps.sh deb
+	tools/build-deb.sh $(DEB_BUILD_DIR)
 
 bench-startup: build
 	tools/install-deps.sh test
@@ -63,11 +79,15 @@ WEB_BUILD_DIR ?= build/web
 HOST ?= 127.0.0.1
 PORT ?= 8000
 
-.PHONY: web web-serve web-test web-bench
+.PHONY: web web-serve web-test web-bench web-dist
 
 web:
 	tools/install-deps.sh web
 	WEB_BUILD_DIR=$(WEB_BUILD_DIR) JOBS=$(JOBS) tools/web/build.sh
+
+# The site as a release: coopdash-web-VERSION.tar.gz, to unpack on any static web host.
+web-dist: web
+	tools/web-dist.sh $(WEB_BUILD_DIR)/site $(WEB_BUILD_DIR)
 
 web-serve: web
 	python3 tools/web/serve.py --folder $(WEB_BUILD_DIR)/site --host $(HOST) --port $(PORT)

@@ -19,6 +19,9 @@
 #                                 counts) and the virtual display that make bench needs
 #   tools/install-deps.sh fuzz    the build set, plus GoogleTest, clang and its libFuzzer for
 #                                 make fuzz
+#   tools/install-deps.sh deb     what make deb needs: the package's Build-Depends (debian/control),
+#                                 debhelper and dpkg-dev to build it, lintian and devscripts'
+#                                 hardening-check to check it
 set -eu
 here="$(cd "$(dirname "$0")" && pwd)"
 . "$here/lib/sudo.sh"
@@ -32,6 +35,7 @@ web_test_pkgs="chromium"
 bench_pkgs="libbenchmark-dev"
 clang_pkgs="clang"
 fuzz_pkgs="clang libclang-rt-dev"
+deb_pkgs="build-essential debhelper dpkg-dev fakeroot lintian devscripts libx11-dev"
 
 set_name="${1:-build}"
 case "$set_name" in
@@ -43,8 +47,9 @@ web) wanted="$web_pkgs" ;;
 web-test) wanted="$web_pkgs $web_test_pkgs" ;;
 bench) wanted="$build_pkgs $bench_pkgs valgrind xvfb xauth xdotool" ;;
 fuzz) wanted="$build_pkgs $gtest_pkgs $fuzz_pkgs" ;;
+deb) wanted="$build_pkgs $deb_pkgs" ;;
 *)
-	echo "usage: $0 [build|test|release-check|art|web|web-test|bench|fuzz]" >&2
+	echo "usage: $0 [build|test|release-check|art|web|web-test|bench|fuzz|deb]" >&2
 	exit 2
 	;;
 esac
