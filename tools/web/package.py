@@ -89,7 +89,8 @@ def assets(args):
     wanted = {}
     for folder in ("image", "fonts"):
         for file in sorted((source / folder).iterdir()):
-            if file.is_file():
+            # The font's licence goes beside the site in the web bundle, not into the game's data.
+            if file.is_file() and file.name != "LICENSE":
                 wanted[f"{folder}/{file.name}"] = file.read_bytes()
     for wav in sorted((source / "sounds").glob("*.wav")):
         ogg = sounds / (wav.stem + ".ogg")
