@@ -268,6 +268,12 @@ TEST_F(SessionRecorderTest, AFileCutAnywhereReplaysUpToItsLastWholeLine) {
         SCOPED_TRACE("cut at " + std::to_string(cut) + " of " + std::to_string(script.size()));
         std::ofstream(path, std::ios::binary) << script.substr(0, cut);
         std::vector<json> dumps = replay();
+        if (cut > script.rfind("dump\n") + 5) {
+            // Cut inside its closing comment: the session ended, with its one dump.
+            EXPECT_EQ(dumps, whole);
+            EXPECT_TRUE(replayErrors.empty()) << replayErrors;
+            continue;
+        }
         EXPECT_EQ(count(replayErrors, "the recording ends early, at frame "), 1u) << replayErrors;
         EXPECT_EQ(count(replayErrors, "coopdash:"), 1u) << "the warning alone: " << replayErrors;
         std::string kept = script.substr(0, script.rfind('\n', cut - 1) + 1);
