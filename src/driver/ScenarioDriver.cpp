@@ -22,8 +22,8 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <optional>
 #include <functional>
+#include <optional>
 #include <sys/stat.h>
 #include <type_traits>
 #include <unistd.h>
@@ -56,8 +56,8 @@ constexpr ArgumentParser kSeed{1, 1, Reader::Whole, "a whole number"};
 // name as given); a name that already holds something (a file, a folder, a link, even one to
 // itself) is left to the store. Empty, or why it failed.
 std::string createSettingsFile(int folder, const std::string& name) {
-    int fd = ::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                      0644);
+    int fd =
+        ::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) {
         return errno == EEXIST ? "" : std::strerror(errno);
     }
@@ -130,8 +130,8 @@ std::string writeScreenshot(const ScriptFile& file, const std::vector<std::uint8
     std::string temporary;
     int fd = -1;
     for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
-        temporary = "." + file.name + ".tmp-" + std::to_string(::getpid()) + "-" +
-                    std::to_string(++writes);
+        temporary =
+            "." + file.name + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(++writes);
         fd = ::openat(folder, temporary.c_str(),
                       O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
         if (fd < 0 && errno != EEXIST) {
@@ -328,9 +328,9 @@ int ScenarioDriver::run(std::istream& script, const std::string& name,
         // whole lines are played. The stream is at its end only when no line end followed.
         if (recording && read == LineRead::Line && script.eof()) {
             // Cut inside the closing comment: the session's closing dump has run.
-            recordingFinished = recordingFinished ||
-                                (lastWasDump && (kRecordedState.starts_with(line) ||
-                                                 line.starts_with(kRecordedState)));
+            recordingFinished =
+                recordingFinished || (lastWasDump && (kRecordedState.starts_with(line) ||
+                                                      line.starts_with(kRecordedState)));
             break;
         }
         ++number;
@@ -405,11 +405,11 @@ ScriptOutcome ScenarioDriver::launch() {
     }
     backend_ = std::make_unique<engine::HeadlessBackend>(screen_);
     Engine& engine = Engine::instance();
-    engine.setSettings(settingsFile_ ? engine::SettingsStore::openGameFile(
-                                           settingsFile_->folder.fd(), settingsFile_->name,
-                                           settingsFile_->shown)
-                       : defaultSettings_ ? engine::SettingsStore::openFile(*defaultSettings_)
-                                          : engine::SettingsStore::inMemory());
+    engine.setSettings(
+        settingsFile_ ? engine::SettingsStore::openGameFile(
+                            settingsFile_->folder.fd(), settingsFile_->name, settingsFile_->shown)
+        : defaultSettings_ ? engine::SettingsStore::openFile(*defaultSettings_)
+                           : engine::SettingsStore::inMemory());
     engine::SettingsStore& store = engine.settings();
     for (const StoredValue& stored : stored_) {
         std::visit(

@@ -145,7 +145,8 @@ ScriptOutcome ScriptFolders::find(std::string_view path, ScriptFileKind kind,
     }
     for (const fs::path& part : *rest) {
         if (part.native().starts_with('.')) {
-            return wrong(quoted(path) + ": no part of a path a script names may start with a dot (" +
+            return wrong(quoted(path) +
+                         ": no part of a path a script names may start with a dot (" +
                          quoted(std::string_view(part.native())) + ")");
         }
     }
@@ -167,7 +168,8 @@ ScriptOutcome ScriptFolders::find(std::string_view path, ScriptFileKind kind,
             bool link = isLink(folder, part->c_str());
             ::close(folder);
             if (link) {
-                return wrong(quoted(path) + " leads through the link " + quoted(std::string_view(walked.native())) +
+                return wrong(quoted(path) + " leads through the link " +
+                             quoted(std::string_view(walked.native())) +
                              "; a script's files are not reached through links");
             }
             return ScriptFailure{1, failing + " " + std::string(path) + " (" +
@@ -177,8 +179,8 @@ ScriptOutcome ScriptFolders::find(std::string_view path, ScriptFileKind kind,
         folder = next;
     }
     if (folder < 0) {
-        return ScriptFailure{1, failing + " " + std::string(path) + " (" +
-                                    std::strerror(errno) + ")"};
+        return ScriptFailure{1,
+                             failing + " " + std::string(path) + " (" + std::strerror(errno) + ")"};
     }
     file.folder = OpenFolder(folder);
     file.name = rest->filename().native();

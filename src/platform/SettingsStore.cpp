@@ -318,8 +318,7 @@ private:
 };
 } // namespace
 
-SettingsStore::SettingsStore(std::string path, bool saves)
-    : path_(std::move(path)), saves_(saves) {
+SettingsStore::SettingsStore(std::string path, bool saves) : path_(std::move(path)), saves_(saves) {
     const fs::path file(path_);
     name_ = file.filename().string();
     folderPath_ = file.parent_path().empty() ? "." : file.parent_path().string();
@@ -350,7 +349,7 @@ std::unique_ptr<SettingsStore> SettingsStore::openFile(const std::string& path) 
 }
 
 std::unique_ptr<SettingsStore> SettingsStore::openGameFile(int folder, const std::string& name,
-                                                          const std::string& shownPath) {
+                                                           const std::string& shownPath) {
     std::unique_ptr<SettingsStore> store(new SettingsStore(shownPath, true));
     store->name_ = name;
     store->gameFilesOnly_ = true;
@@ -488,8 +487,8 @@ void SettingsStore::removeStaleTemporaries() const {
         if (isTemporaryOf(found, name_, writer) && !isWriting(writer) &&
             ::fstatat(folder_, found.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
             S_ISREG(info.st_mode) && ::unlinkat(folder_, found.c_str(), 0) == 0) {
-            Log::debug("settings", "removed " + found + " beside " + path_ +
-                                       ", left by an interrupted save");
+            Log::debug("settings",
+                       "removed " + found + " beside " + path_ + ", left by an interrupted save");
         }
     }
     ::closedir(entries);

@@ -12,13 +12,14 @@ namespace engine {
 // The player's stored settings: integers, booleans and floats by key, kept in one JSON object.
 // A file-backed store saves on every set: under an advisory lock (flock on `path`.lock, a wait of
 // at most 2 s on the monotonic clock; after one that timed out, later saves do not wait for it
-// until it is free again), it reads the file as it is now, applies the keys this store set since its last save,
-// writes the result to a new temporary file beside it and renames that over the old one. So the
-// file on disk is always either the previous or the new version, and keys that another process
-// saved meanwhile survive (and are read from then on). Nothing here throws or aborts: a broken file
-// is moved aside and the defaults are used (one broken by another program while the game runs is
-// moved aside at the next save, which writes what this game holds); a file that cannot be written leaves the values in
-// memory. Problems go to Log::warn; failed saves are reported once per store. For one thread only.
+// until it is free again), it reads the file as it is now, applies the keys this store set since
+// its last save, writes the result to a new temporary file beside it and renames that over the old
+// one. So the file on disk is always either the previous or the new version, and keys that another
+// process saved meanwhile survive (and are read from then on). Nothing here throws or aborts: a
+// broken file is moved aside and the defaults are used (one broken by another program while the
+// game runs is moved aside at the next save, which writes what this game holds); a file that cannot
+// be written leaves the values in memory. Problems go to Log::warn; failed saves are reported once
+// per store. For one thread only.
 //
 // The file's folder is opened once (at the start, or at the first save that makes it) and every
 // read, temporary file, rename and lock goes through that open folder: a folder renamed or
@@ -33,8 +34,8 @@ public:
     // in messages) that only ever uses a file the game writes itself: not a link, a regular file
     // with one name, every value a boolean or a number. Any other file found there, at the start
     // or at a save, is neither read nor replaced (a warning says so). For a file a script names.
-    static std::unique_ptr<SettingsStore>
-    openGameFile(int folder, const std::string& name, const std::string& shownPath);
+    static std::unique_ptr<SettingsStore> openGameFile(int folder, const std::string& name,
+                                                       const std::string& shownPath);
     // Whether openGameFile would use `name` in folder: true when nothing is there yet or it is
     // such a file; else false with why ("it is not ...", "it holds ...").
     static bool isGameFile(int folder, const std::string& name, std::string& why);

@@ -13,16 +13,16 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <pwd.h>
 #include <sstream>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <thread>
-#include <grp.h>
-#include <pwd.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -261,7 +261,8 @@ TEST(ScenarioDriverTest, ASettingsPathThatCannotBeUsedIsMovedAsideOrRefused) {
 
     // A folder on the way that is not there is a failure outside the script.
     const std::string absent = (folder / "absent" / "settings.json").string();
-    Result result = drive("settings " + absent + "\nlaunch\ndump\n", std::nullopt, {folder.string()});
+    Result result =
+        drive("settings " + absent + "\nlaunch\ndump\n", std::nullopt, {folder.string()});
     EXPECT_EQ(result.status, 1);
     EXPECT_NE(result.err.find("cannot create the settings file " + absent +
                               " (No such file or directory)"),
@@ -432,8 +433,8 @@ TEST(ScenarioDriverFolders, PathsThatLeaveTheAllowedFoldersAreWrongLines) {
              {"dangling", "is a link that leads nowhere"},
              {"linked", "is a link; a script's files are not reached through links"},
          }) {
-        for (const std::string& line : {"launch\nscreenshot " + c.path + ".png",
-                                        "settings " + c.path + ".json\nlaunch"}) {
+        for (const std::string& line :
+             {"launch\nscreenshot " + c.path + ".png", "settings " + c.path + ".json\nlaunch"}) {
             Result result =
                 driveFile(root / "scripts/run.scenario", line + "\ndump\n", {root / "output"});
             EXPECT_EQ(result.status, 2) << line;
@@ -538,8 +539,8 @@ TEST(ScenarioDriverFolders, AScriptCreatesOnlyTheGamesKindsOfFileByName) {
              {"settings profile\nlaunch", "'profile' " + json},
              {"settings notes.txt\nlaunch", json},
              {"settings s.json.sh\nlaunch", json},
-             {"settings .\nlaunch", "'.' names a folder (" + home.path().string() +
-                                        "), not a file"},
+             {"settings .\nlaunch",
+              "'.' names a folder (" + home.path().string() + "), not a file"},
              {"settings sub/\nlaunch", "names a folder"},
              {"launch\nscreenshot .shot.png", dot},
              {"launch\nscreenshot sub/.hidden/shot.png", dot},
@@ -628,9 +629,8 @@ TEST(ScenarioDriverFolders, AHardLinkToAFileOutsideIsNeitherReadNorWritten) {
     std::ofstream(root / "outside/victim.png", std::ios::binary) << picture;
     fs::create_hard_link(root / "outside/victim.json", root / "scripts/h.json");
     fs::create_hard_link(root / "outside/victim.png", root / "scripts/p.png");
-    for (const std::string& line :
-         {std::string("settings h.json\nstore int token 1\nlaunch"),
-          std::string("launch\nscreenshot p.png")}) {
+    for (const std::string& line : {std::string("settings h.json\nstore int token 1\nlaunch"),
+                                    std::string("launch\nscreenshot p.png")}) {
         Result result = driveFile(root / "scripts/run.scenario", line + "\ndump\n");
         EXPECT_EQ(result.status, 2) << line;
         EXPECT_NE(result.err.find("has 2 names (a hard link shares it with a file elsewhere)"),

@@ -181,9 +181,9 @@ TEST(ScenarioProcess, AClosedStandardOutputEndsTheRunWithExit1AndAMessage) {
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
     EXPECT_EQ(WEXITSTATUS(status), 1);
-    EXPECT_NE(readAll(errors).find(script.string() +
-                                   ":2: cannot write the state to standard output"),
-              std::string::npos)
+    EXPECT_NE(
+        readAll(errors).find(script.string() + ":2: cannot write the state to standard output"),
+        std::string::npos)
         << readAll(errors);
     fs::remove(script);
     fs::remove(errors);

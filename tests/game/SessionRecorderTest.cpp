@@ -348,8 +348,7 @@ TEST_F(SessionRecorderTest, ReplacesOnlyAnEmptyFileOrARecording) {
                          "replace");
     EXPECT_EQ(readText(folder / "notes.scenario"), "my notes\n");
     for (const char* name : {"old.scenario", "empty.scenario"}) {
-        auto replacing =
-            coopdash::SessionRecorder::create((folder / name).string(), "", error);
+        auto replacing = coopdash::SessionRecorder::create((folder / name).string(), "", error);
         ASSERT_NE(replacing, nullptr) << error;
         EXPECT_EQ(readText(folder / name), "") << "emptied, to be written anew";
     }
