@@ -589,6 +589,9 @@ void SettingsStore::save() {
         written = mergeWithFile(failure) && writeFile(failure);
     }
     if (written) {
+        // Makes the rename survive a power cut, once the lock is free for the next save. Best
+        // effort: some file systems cannot sync folders.
+        ::fsync(folder_);
         pending_ = nlohmann::json::object();
         if (!lockProblem.empty() && !lockFailureReported_) {
             lockFailureReported_ = true;
@@ -705,8 +708,6 @@ bool SettingsStore::writeFile(std::string& failure) const {
         failure = std::string("cannot ") + step + " " + temporary + " (" + osError(error) + ")";
         return false;
     }
-    // Makes the rename survive a power cut. Best effort: some file systems cannot sync folders.
-    ::fsync(folder_);
     return true;
 }
 

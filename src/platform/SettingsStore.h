@@ -95,6 +95,7 @@ private:
     bool mergeWithFile(std::string& failure);
     void removeStaleTemporaries() const;
     std::string fileText() const;
+    // values_ to a new temporary file in folder_, renamed over the file (save syncs the folder).
     bool writeFile(std::string& failure) const;
 
     std::string path_;
