@@ -16,6 +16,7 @@
 
 #include <SDL.h>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -143,6 +144,9 @@ int main(int argc, char** argv) {
     }
     int status = 0;
     if (options.headless) {
+        // A closed pipe on standard output is a failed write, reported as such (exit 1),
+        // not a death by signal.
+        std::signal(SIGPIPE, SIG_IGN);
         coopdash::ScenarioDriver driver(std::cout, std::cerr, options.settingsPath,
                                         options.outputFolders);
         status = driver.runFile(options.script, std::cin);
