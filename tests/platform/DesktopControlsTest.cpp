@@ -179,6 +179,7 @@ TEST_F(DesktopControlsTest, KeysFlapAndGoBackAndLeaveTheFunctionKeysToTheBackend
     EXPECT_TRUE(press(SDLK_F3));
     EXPECT_TRUE(eng().isPhysicsDebugDraw());
     controller(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_A);
+    controller(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_START); // pad buttons act as pressed
     controller(SDL_CONTROLLERBUTTONUP, SDL_CONTROLLER_BUTTON_START);
     controller(SDL_CONTROLLERBUTTONUP, SDL_CONTROLLER_BUTTON_X);
     EXPECT_EQ(heard,
