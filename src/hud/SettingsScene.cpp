@@ -35,17 +35,26 @@ constexpr float kControlRight = 70; // a row's switch, right of the centre
 constexpr float kStepSpread = 42;   // the minus and plus, either side of the volume
 constexpr float kBackDrop = 185;    // the back arrow, below the centre
 
-// A switch showing on (sub-item 0) or off (sub-item 1); each tap steps it, then calls handler.
-engine::ToggleMenuItem* createSwitch(bool on, engine::MenuItem::Handler handler) {
+// A switch showing the choice (sub-item 0 on, 1 off) as get reads it; a tap stores the other.
+engine::ToggleMenuItem* createSwitch(bool (*get)(), void (*set)(bool)) {
     auto* shown =
         engine::ImageMenuItem::create("image/switchOn.png", "image/switchOn.png", nullptr);
     auto* hidden =
         engine::ImageMenuItem::create("image/switchOff.png", "image/switchOff.png", nullptr);
-    auto* toggle = engine::ToggleMenuItem::create(std::move(handler), {shown, hidden});
+    auto* toggle =
+        engine::ToggleMenuItem::create([get, set](engine::Ref*) { set(!get()); }, {shown, hidden});
     if (toggle != nullptr) {
-        toggle->setSelectedIndex(on ? 0 : 1);
+        toggle->setIndexSource([get] { return get() ? std::size_t{0} : std::size_t{1}; });
+        toggle->setSelectedIndex(get() ? 0 : 1);
     }
     return toggle;
+}
+
+bool isFullscreen() {
+    return Engine::instance().windowMode().isFullscreen();
+}
+void setFullscreen(bool on) {
+    Engine::instance().windowMode().setFullscreen(on);
 }
 } // namespace
 
@@ -89,22 +98,18 @@ bool SettingsScene::init() {
 
     y -= kRowSpacing;
     addCaption("vibration", y);
-    place(createSwitch(PlayerChoices::vibrationOn(),
-                       [this](engine::Ref* sender) { menuVibrationCallback(sender); }),
-          cx + kControlRight);
+    vibration_ = createSwitch(&PlayerChoices::vibrationOn, &PlayerChoices::setVibrationOn);
+    place(vibration_, cx + kControlRight);
 
     y -= kRowSpacing;
     addCaption("less motion", y);
-    place(createSwitch(PlayerChoices::reducedMotion(),
-                       [this](engine::Ref* sender) { menuReducedMotionCallback(sender); }),
+    place(createSwitch(&PlayerChoices::reducedMotion, &PlayerChoices::setReducedMotion),
           cx + kControlRight);
 
     if (engine.windowMode().hasWindow()) {
         y -= kRowSpacing;
         addCaption("full screen", y);
-        place(createSwitch(engine.windowMode().isFullscreen(),
-                           [this](engine::Ref* sender) { menuFullScreenCallback(sender); }),
-              cx + kControlRight);
+        place(createSwitch(&isFullscreen, &setFullscreen), cx + kControlRight);
     }
 
     y -= kRowSpacing;
@@ -148,6 +153,10 @@ void SettingsScene::showVolume() {
                                                  std::to_string(settings::kSoundVolumeSteps)
                                            : "off";
     volume_->setString(text);
+    // Without its own key, vibration follows the sound switch, which a step may have turned.
+    if (vibration_ != nullptr) {
+        vibration_->setSelectedIndex(PlayerChoices::vibrationOn() ? 0 : 1);
+    }
 }
 
 void SettingsScene::menuVolumeDownCallback(engine::Ref*) {
@@ -159,19 +168,6 @@ void SettingsScene::menuVolumeDownCallback(engine::Ref*) {
 void SettingsScene::menuVolumeUpCallback(engine::Ref*) {
     SoundSwitch::setVolumeStep(SoundSwitch::isOn() ? SoundSwitch::volumeStep() + 1 : 1);
     showVolume();
-}
-
-void SettingsScene::menuVibrationCallback(engine::Ref*) {
-    PlayerChoices::setVibrationOn(!PlayerChoices::vibrationOn());
-}
-
-void SettingsScene::menuReducedMotionCallback(engine::Ref*) {
-    PlayerChoices::setReducedMotion(!PlayerChoices::reducedMotion());
-}
-
-void SettingsScene::menuFullScreenCallback(engine::Ref*) {
-    engine::WindowMode& window = Engine::instance().windowMode();
-    window.setFullscreen(!window.isFullscreen());
 }
 
 void SettingsScene::menuHowToPlayCallback(engine::Ref*) {

@@ -8,6 +8,7 @@ namespace engine {
 class BitmapLabel;
 class Menu;
 class Node;
+class ToggleMenuItem;
 } // namespace engine
 
 namespace coopdash {
@@ -28,9 +29,6 @@ public:
 
     void menuVolumeDownCallback(engine::Ref* sender);
     void menuVolumeUpCallback(engine::Ref* sender);
-    void menuVibrationCallback(engine::Ref* sender);
-    void menuReducedMotionCallback(engine::Ref* sender);
-    void menuFullScreenCallback(engine::Ref* sender);
     void menuHowToPlayCallback(engine::Ref* sender);
     void menuBackCallback(engine::Ref* sender);
 
@@ -42,6 +40,7 @@ private:
 
     engine::Node* rows_ = nullptr; // the captions and the menu, hidden while the hint shows
     engine::BitmapLabel* volume_ = nullptr;
+    engine::ToggleMenuItem* vibration_ = nullptr;
     FirstPlayHint* hint_ = nullptr;
 };
 

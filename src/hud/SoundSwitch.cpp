@@ -65,6 +65,8 @@ engine::ToggleMenuItem* SoundSwitch::createToggle(std::function<void()> switched
         },
         {sound, muted});
     if (toggle != nullptr) {
+        // The settings, pushed over the toggle's scene, may change the sound meanwhile.
+        toggle->setIndexSource([] { return isOn() ? std::size_t{0} : std::size_t{1}; });
         toggle->setSelectedIndex(isOn() ? 0 : 1);
     }
     return toggle;

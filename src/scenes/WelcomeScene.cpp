@@ -68,6 +68,11 @@ bool WelcomeScene::init() {
     return true;
 }
 
+void WelcomeScene::onEnter() {
+    Scene::onEnter();
+    soundOn = SoundSwitch::isOn(); // the settings, pushed over this scene, may have changed it
+}
+
 void WelcomeScene::menuStartCallback(engine::Ref*) {
     Engine::instance().replaceScene(LevelSelectScene::create(), 1.0f);
 }
