@@ -1,5 +1,6 @@
 #include "platform/backends/DesktopControls.h"
 
+#include "platform/Application.h"
 #include "platform/Layer.h"
 #include "platform/backends/Letterbox.h"
 #include "platform/input/Listeners.h"
@@ -350,6 +351,55 @@ TEST_F(VirtualPadTest, EveryPadPlugsInAndOutAndAnUnpluggedOneStopsTilting) {
     heard.clear();
     tap(0, SDL_CONTROLLER_BUTTON_A); // the second pad, now the only one
     EXPECT_EQ(heard.size(), 2u) << "the other pad plays on";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(VirtualPadTest, TheStickStepsOncePerPushAndTheLastPadGoneInterrupts) {
+    int index = plug();
+    std::vector<std::string> pressed;
+    auto* layer = engine::Layer::create();
+    eng().getRunningScene()->addChild(layer);
+    auto* pad = engine::PadListener::create();
+    pad->onPressed = [&](engine::PadButton button) {
+        pressed.emplace_back(engine::padButtonName(button));
+        return true;
+    };
+    eng().input().add(pad, layer);
+    auto stick = [&](SDL_GameControllerAxis axis, Sint16 at) {
+        SDL_JoystickSetVirtualAxis(this->pad(index), axis, at);
+        pump();
+    };
+    stick(SDL_CONTROLLER_AXIS_LEFTX, 32767);
+    stick(SDL_CONTROLLER_AXIS_LEFTX, 30000); // still pushed: no second step
+    stick(SDL_CONTROLLER_AXIS_LEFTX, 15000); // between the step and the rest
+    stick(SDL_CONTROLLER_AXIS_LEFTX, 32767);
+    stick(SDL_CONTROLLER_AXIS_LEFTX, 0); // at rest: the next push steps again
+    stick(SDL_CONTROLLER_AXIS_LEFTX, -32768);
+    stick(SDL_CONTROLLER_AXIS_LEFTX, 0);
+    stick(SDL_CONTROLLER_AXIS_LEFTY, -32768); // SDL's y grows downward
+    stick(SDL_CONTROLLER_AXIS_LEFTY, 0);
+    stick(SDL_CONTROLLER_AXIS_LEFTY, 32767);
+    tap(index, SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+    EXPECT_EQ(pressed, (std::vector<std::string>{"stick-right", "stick-left", "stick-up",
+                                                 "stick-down", "down"}));
+
+    struct Interruptions : engine::Application {
+        bool launch() override { return true; }
+        void enterBackground() override {}
+        void enterForeground() override {}
+        void interrupted() override { ++count; }
+        int count = 0;
+    } app;
+    int second = plug();
+    unplug(second);
+    pump();
+    EXPECT_EQ(app.count, 0) << "a pad is left";
+    unplug(index);
+    pump();
+    EXPECT_EQ(app.count, 1) << "the last pad went";
 }
 
 } // namespace
