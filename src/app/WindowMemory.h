@@ -13,7 +13,8 @@ public:
     // of full screen, and the window as it closes). With chosen (the command line asked for a
     // scale or for full screen) the window stays as chosen, and is kept from then on.
     static void restore(bool chosen);
-    // Stores the window as it is now; writes only what changed.
+    // Stores the window as it is now; writes only what differs from what is stored (or, while
+    // nothing is, from the window as it opened).
     static void keep();
 };
 

@@ -73,10 +73,7 @@ bool GamePause::init() {
     back->setPosition(cx - 25, cy + 30);
     auto* sound = SoundSwitch::createToggle(nullptr);
     sound->setPosition(cx, cy - kSoundToggleDrop);
-    auto* gear =
-        engine::ImageMenuItem::create("image/gear.png", "image/gear.png", [](engine::Ref*) {
-            Engine::instance().pushScene(SettingsScene::create());
-        });
+    auto* gear = SettingsScene::createGearButton();
     gear->setPosition(cx + kGearBeside, cy - kSoundToggleDrop);
     auto* menu = engine::Menu::create({resume, back, sound, gear});
     menu->setPosition(0, 0);

@@ -58,6 +58,12 @@ void setFullscreen(bool on) {
 }
 } // namespace
 
+engine::MenuItem* SettingsScene::createGearButton() {
+    return engine::ImageMenuItem::create("image/gear.png", "image/gear.png", [](engine::Ref*) {
+        Engine::instance().pushScene(SettingsScene::create());
+    });
+}
+
 bool SettingsScene::init() {
     if (!Scene::init()) {
         return false;

@@ -7,6 +7,7 @@
 namespace engine {
 class BitmapLabel;
 class Menu;
+class MenuItem;
 class Node;
 class ToggleMenuItem;
 } // namespace engine
@@ -23,6 +24,8 @@ class FirstPlayHint;
 class SettingsScene : public engine::Scene {
 public:
     static SettingsScene* create() { return engine::createObject<SettingsScene>(); }
+    // The gear button that opens the settings over the running scene, at its own position.
+    static engine::MenuItem* createGearButton();
     bool init() override;
     const char* className() const override { return "SettingsScene"; }
     void describeState(nlohmann::json& state) const override;

@@ -52,10 +52,7 @@ bool WelcomeScene::init() {
     auto* toggle = SoundSwitch::createToggle([this] { menuMusicCallback(nullptr); });
     toggle->setPosition(cx, cy - 50);
 
-    auto* gear =
-        engine::ImageMenuItem::create("image/gear.png", "image/gear.png", [](engine::Ref*) {
-            Engine::instance().pushScene(SettingsScene::create());
-        });
+    auto* gear = SettingsScene::createGearButton();
     gear->setPosition(cx + w / 2 - kGearInset, cy + h / 2 - kGearInset);
 
     auto* menu = engine::Menu::create({start, toggle, gear});

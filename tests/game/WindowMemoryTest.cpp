@@ -58,10 +58,12 @@ TEST_F(WindowMemoryTest, ANewWindowGetsTheStoredSizeAndFullScreenUnlessTheComman
 
 TEST_F(WindowMemoryTest, TheWindowIsKeptAsItChangesAndAsItCloses) {
     WindowMemory::restore(false);
-    EXPECT_EQ(store().getInt(keys::kWindowWidth, -1), -1) << "nothing stored yet";
+    eng().windowMode().changed();
+    EXPECT_FALSE(store().has(keys::kWindowWidth)) << "a window as it opened writes nothing";
+    EXPECT_FALSE(store().has(keys::kWindowFullScreen));
     eng().windowMode().setFullscreen(true);
     EXPECT_TRUE(store().getBool(keys::kWindowFullScreen, false));
-    EXPECT_EQ(store().getInt(keys::kWindowWidth, 0), 544);
+    EXPECT_FALSE(store().has(keys::kWindowWidth));
 
     window.size = {700, 900}; // resized by the player, then left full screen and closed
     eng().windowMode().setFullscreen(false);

@@ -5,6 +5,7 @@
 #include "platform/backends/Letterbox.h"
 #include "platform/input/Listeners.h"
 #include "support/EngineFixture.h"
+#include "support/VirtualPad.h"
 
 #include <SDL.h>
 #include <cmath>
@@ -249,13 +250,7 @@ protected:
 
     // Plugs in a pad and hands SDL's news of it to the controls; its device index.
     int plug() {
-        SDL_VirtualJoystickDesc pad{};
-        pad.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-        pad.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-        pad.naxes = SDL_CONTROLLER_AXIS_MAX;
-        pad.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-        pad.name = "virtual pad";
-        int index = SDL_JoystickAttachVirtualEx(&pad);
+        int index = plugVirtualPad();
         EXPECT_GE(index, 0) << SDL_GetError();
         pump();
         EXPECT_TRUE(SDL_IsGameController(index)) << "SDL maps a virtual pad as a controller";

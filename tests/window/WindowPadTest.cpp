@@ -15,6 +15,7 @@
 #include "scenes/GameScene.h"
 #include "scenes/LevelSelectScene.h"
 #include "scenes/WelcomeScene.h"
+#include "support/VirtualPad.h"
 
 #include <SDL.h>
 #include <functional>
@@ -90,13 +91,7 @@ protected:
         backend = engine::WindowBackend::open("Coopdash", options, error);
         ASSERT_NE(backend, nullptr) << error << " (the test runs under xvfb-run)";
         Engine::instance().setSettings(engine::SettingsStore::inMemory());
-        SDL_VirtualJoystickDesc pad{};
-        pad.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-        pad.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-        pad.naxes = SDL_CONTROLLER_AXIS_MAX;
-        pad.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-        pad.name = "virtual pad";
-        padIndex = SDL_JoystickAttachVirtualEx(&pad);
+        padIndex = plugVirtualPad();
         ASSERT_GE(padIndex, 0) << SDL_GetError();
         // Held open here too, so its buttons can be set; the window's controls open their own.
         joystick = SDL_JoystickOpen(padIndex);

@@ -7,6 +7,7 @@
 #include "platform/input/Listeners.h"
 #include "platform/widgets/MenuItem.h"
 
+#include <algorithm>
 #include <cmath>
 #include <nlohmann/json.hpp>
 
@@ -94,7 +95,11 @@ void Menu::onExit() {
 }
 
 bool Menu::canFocus(const MenuItem* item) const {
-    return item != nullptr && item->getParent() == this && item->isVisible() && item->isEnabled();
+    // Looked up among the children before it is touched: a focused item taken out of the menu
+    // may be gone.
+    const auto& children = getChildren();
+    return item != nullptr && std::find(children.begin(), children.end(), item) != children.end() &&
+           item->isVisible() && item->isEnabled();
 }
 
 MenuItem* Menu::firstFocusable() const {
