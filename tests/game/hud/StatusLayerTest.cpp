@@ -3,6 +3,7 @@
 #include "level/LevelTable.h"
 #include "platform/StateReport.h"
 #include "platform/widgets/BitmapLabel.h"
+#include "platform/widgets/Menu.h"
 #include "platform/widgets/SpriteMenuItem.h"
 #include "vocabulary/SettingsKeys.h"
 
@@ -327,6 +328,25 @@ TEST_F(StatusLayerTest, RestartStartsANewGameSceneOfTheSameLevel) {
     frames(1);
     EXPECT_EQ(stack(), std::vector<std::string>{"GameScene"});
     EXPECT_EQ(settings().getInt("levelSelect", 0), 4);
+}
+
+TEST_F(StatusLayerTest, APadPlaysOnThroughTheEndPanelsButtonsAndNeverPressesThePauseButton) {
+    settings().setInt("levelSelect", 5);
+    backend->pad(engine::PadButton::A); // a flap in play: the pause button takes no focus
+    backend->pad(engine::PadButton::A);
+    EXPECT_EQ(stack(), std::vector<std::string>{"Scene"});
+    EXPECT_FALSE(findAs<engine::Menu>("Menu", 0)->describe().contains("state"));
+    hud->onGameWin();
+    frames(30);
+    ASSERT_TRUE(buttonsShown());
+    auto* menu = findAs<engine::Menu>("Menu", 1);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->describe()["state"]["focused"], 0) << "shown at once: the pad is in use";
+    backend->pad(engine::PadButton::Right);
+    EXPECT_EQ(menu->describe()["state"]["focused"], 1);
+    backend->pad(engine::PadButton::A);
+    EXPECT_TRUE(eng().isInTransition()) << "the next level starts";
+    EXPECT_EQ(settings().getInt("levelSelect", 0), 6);
 }
 
 } // namespace
