@@ -1,6 +1,7 @@
 // The game in a real window on a virtual display, played with SDL's virtual game controller
-// alone: the pad reaches a level through the menus' focus, pauses it, leaves the pause with A and
-// with B, and unplugging it pauses the level. Run by ctest under xvfb-run.
+// alone: the pad reaches a level through the menus' focus, pauses it, leaves the pause with A,
+// B and Start; the window's losing the keyboard focus and the pad's unplugging pause the level.
+// Run by ctest under xvfb-run.
 
 #include "app/GameApplication.h"
 #include "hud/GamePause.h"
@@ -167,7 +168,7 @@ protected:
     int pressesBefore = 0;
 };
 
-TEST_F(WindowPadTest, APadAloneReachesALevelPausesItLeavesThePauseAndAnUnpluggedPadPauses) {
+TEST_F(WindowPadTest, APadAloneReachesALevelAndLeavesThePauseAndALostFocusOrPadPauses) {
     auto title = [] { return onTop("WelcomeScene"); };
     auto levels = [] { return onTop("LevelSelectScene"); };
     std::vector<Step> steps{
@@ -183,7 +184,16 @@ TEST_F(WindowPadTest, APadAloneReachesALevelPausesItLeavesThePauseAndAnUnplugged
         press("the pause scene, for A", paused, SDL_CONTROLLER_BUTTON_A),
         press("level 1 again, after A", playing, SDL_CONTROLLER_BUTTON_START),
         press("the pause scene, for B", paused, SDL_CONTROLLER_BUTTON_B),
+        // The window told, as a window manager tells it, that another window has the keyboard.
         {"level 1 again, after B", playing,
+         [] {
+             SDL_Event lost{};
+             lost.type = SDL_WINDOWEVENT;
+             lost.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+             SDL_PushEvent(&lost);
+         }},
+        press("the pause after the focus went", paused, SDL_CONTROLLER_BUTTON_START),
+        {"level 1 again, after Start", playing,
          [this] {
              SDL_JoystickDetachVirtual(padIndex);
              unplugged = true;
