@@ -66,6 +66,12 @@ def pictures():
         ("image/rectangle.png", (160, 14), ui.slider_fill()),
         ("image/feather.png", (22, 34), ui.slider_thumb()),
         ("image/sensibility.png", (150, 20), ui.caption()),
+        ("image/gear.png", (40, 40), ui.gear()),
+        ("image/minus.png", (32, 32), ui.step_button(plus=False)),
+        ("image/plus.png", (32, 32), ui.step_button(plus=True)),
+        ("image/switchOn.png", (32, 32), ui.switch(on=True)),
+        ("image/switchOff.png", (32, 32), ui.switch(on=False)),
+        ("image/question.png", (32, 32), ui.question()),
         ("icon/coopdash-256.png", (256, 256), ui.app_icon()),
     ]
     return out

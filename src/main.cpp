@@ -3,6 +3,7 @@
 #define SDL_MAIN_HANDLED
 #include "app/CommandLine.h"
 #include "app/GameApplication.h"
+#include "app/WindowMemory.h"
 #include "driver/ScenarioDriver.h"
 #include "driver/SessionRecorder.h"
 #include "platform/Application.h"
@@ -74,6 +75,7 @@ int playInWindow(const coopdash::CommandLine& options) {
         options.settingsPath ? *options.settingsPath : engine::SettingsStore::defaultPath();
     engine.setSettings(engine::SettingsStore::openFile(path));
     engine::Log::info("settings file: " + path);
+    coopdash::WindowMemory::restore(options.scale > 0 || options.fullscreen);
     // Opened once there is a window to play in, so that a run that cannot play leaves an
     // earlier recording of the same name alone.
     std::unique_ptr<coopdash::SessionRecorder> recorder;

@@ -34,6 +34,12 @@ opening() {
     printf 'wait 1\nscreenshot %s/first-play.png\n' "$out"
 } | "$game" --headless --script - --output "$out"
 
+# The settings from the title's gear, a game controller's focus ring on the volume's minus.
+{
+    printf 'screen 544 960\nclock 1000\nlaunch\nframes 5\ntap 244 452\npad down\nframes 1\n'
+    printf 'screenshot %s/settings.png\n' "$out"
+} | "$game" --headless --script - --output "$out"
+
 # Level 1 to its end: after FIRST seconds, MOVE three times, GAP seconds apart, then a picture
 # once the panel has shown its buttons.
 #   level_one_ending FIRST GAP SHOT MOVE

@@ -47,6 +47,7 @@ constexpr ArgumentParser kAxes{1, 3, Reader::Numbers};
 constexpr ArgumentParser kFrames{1, 1, Reader::Frames};
 constexpr ArgumentParser kSeconds{1, 1, Reader::Seconds};
 constexpr ArgumentParser kKey{0, 1, Reader::Key};
+constexpr ArgumentParser kPad{1, 1, Reader::Pad};
 constexpr ArgumentParser kStored{3, 3, Reader::Stored};
 constexpr ArgumentParser kNodeAndPair{3, 3, Reader::NodeAndPair};
 constexpr ArgumentParser kClockSeconds{1, 1, Reader::Whole, "a whole number of seconds"};
@@ -240,6 +241,12 @@ const std::vector<ScenarioDriver::Command>& ScenarioDriver::commands() {
              d.backend_->key(a.key);
              return {};
          }},
+        {"pad", Phase::Play, kPad,
+         [](D& d, const A& a) -> Outcome {
+             d.backend_->pad(a.pad);
+             return {};
+         }},
+        {"interrupt", Phase::Play, kNothing, toDevice(&Device::interrupt)},
         {"background", Phase::Play, kNothing, toDevice(&Device::enterBackground)},
         {"foreground", Phase::Play, kNothing, toDevice(&Device::enterForeground)},
         {"seed", Phase::Play, kSeed,

@@ -410,6 +410,16 @@ void SessionRecorder::keyReleased(engine::KeyCode key) {
     write(ScriptLine("key ").add(engine::keyName(key)).text());
 }
 
+void SessionRecorder::padPressed(engine::PadButton button) {
+    stampFrames();
+    write(ScriptLine("pad ").add(engine::padButtonName(button)).text());
+}
+
+void SessionRecorder::interrupted() {
+    stampFrames();
+    write("interrupt");
+}
+
 void SessionRecorder::acceleration(const engine::Acceleration& value) {
     stampFrames();
     ScriptLine line("tilt");

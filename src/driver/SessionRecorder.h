@@ -68,6 +68,8 @@ public:
     void acceleration(const engine::Acceleration& value) override;
     void enteredBackground() override;
     void enteredForeground() override;
+    void padPressed(engine::PadButton button) override;
+    void interrupted() override;
 
 private:
     SessionRecorder(std::string path, int fd);

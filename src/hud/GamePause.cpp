@@ -3,12 +3,14 @@
 #include "hud/GamePause.h"
 
 #include "hud/SceneFlow.h"
+#include "hud/SettingsScene.h"
 #include "hud/SoundSwitch.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Scene.h"
 #include "platform/SettingsStore.h"
 #include "platform/Sprite.h"
+#include "platform/input/Listeners.h"
 #include "platform/widgets/Menu.h"
 #include "platform/widgets/RenderTarget.h"
 #include "platform/widgets/Slider.h"
@@ -29,6 +31,8 @@ constexpr float kResponseSpan = 40;
 constexpr engine::Color3 kSnapshotGrey{166, 166, 166};
 // The sound toggle sits under the slider's caption.
 constexpr float kSoundToggleDrop = 110;
+// The settings' gear, right of the sound toggle.
+constexpr float kGearBeside = 55;
 } // namespace
 
 engine::Scene* GamePause::scene(engine::RenderTarget* snapshot, SceneFlow* flow) {
@@ -69,7 +73,9 @@ bool GamePause::init() {
     back->setPosition(cx - 25, cy + 30);
     auto* sound = SoundSwitch::createToggle(nullptr);
     sound->setPosition(cx, cy - kSoundToggleDrop);
-    auto* menu = engine::Menu::create({resume, back, sound});
+    auto* gear = SettingsScene::createGearButton();
+    gear->setPosition(cx + kGearBeside, cy - kSoundToggleDrop);
+    auto* menu = engine::Menu::create({resume, back, sound, gear});
     menu->setPosition(0, 0);
     addChild(menu, 2);
 
@@ -88,6 +94,19 @@ bool GamePause::init() {
     auto* caption = engine::Sprite::create("image/sensibility.png");
     caption->setPosition(cx, cy - 60);
     addChild(caption);
+
+    // A pad's B, Back or Start goes back to the level, as Start paused it. The keys do nothing
+    // here, as ever: a key that pauses a level must not also resume it.
+    auto* pad = engine::PadListener::create();
+    pad->onPressed = [this](engine::PadButton button) {
+        bool leaves = button == engine::PadButton::B || button == engine::PadButton::Back ||
+                      button == engine::PadButton::Start;
+        if (leaves) {
+            menuContinueCallback(nullptr);
+        }
+        return leaves;
+    };
+    engine.input().add(pad, this);
     return true;
 }
 

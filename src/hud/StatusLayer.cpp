@@ -6,7 +6,7 @@
 #include "hud/GamePause.h"
 #include "hud/HudStyle.h"
 #include "hud/LevelProgress.h"
-#include "hud/SoundSwitch.h"
+#include "hud/PlayerChoices.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/SettingsStore.h"
@@ -68,6 +68,8 @@ bool StatusLayer::init() {
     pause->setPosition(area_.ox + 15, top);
     auto* menu = engine::Menu::create({pause});
     menu->setPosition(area_.origin());
+    // A pad pauses with Start or B; its A and D-pad flap and steer.
+    menu->setFocusable(false);
     addChild(menu);
 
     for (int i = 0; i < kLifeIconCount; ++i) {
@@ -107,8 +109,8 @@ void StatusLayer::onGamePlaying(int value) {
 }
 
 void StatusLayer::showLifes(int count) {
-    // Fewer lives than last shown: one was lost. The pulse is sound's kin: none while muted.
-    if (count < livesShown && SoundSwitch::isOn()) {
+    // Fewer lives than last shown: one was lost.
+    if (count < livesShown && PlayerChoices::vibrationOn()) {
         Engine::instance().vibration().pulse(kLifeLostPulseMs);
     }
     livesShown = count;

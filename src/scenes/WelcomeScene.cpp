@@ -2,6 +2,7 @@
 
 #include "scenes/WelcomeScene.h"
 
+#include "hud/SettingsScene.h"
 #include "hud/SinkingButton.h"
 #include "hud/SoundSwitch.h"
 #include "platform/Engine.h"
@@ -19,6 +20,11 @@ namespace coopdash {
 
 using engine::Engine;
 using engine::Sprite;
+
+namespace {
+// The settings' gear, in from the top right corner.
+constexpr float kGearInset = 28;
+} // namespace
 
 bool WelcomeScene::init() {
     if (!Scene::init()) {
@@ -46,7 +52,10 @@ bool WelcomeScene::init() {
     auto* toggle = SoundSwitch::createToggle([this] { menuMusicCallback(nullptr); });
     toggle->setPosition(cx, cy - 50);
 
-    auto* menu = engine::Menu::create({start, toggle});
+    auto* gear = SettingsScene::createGearButton();
+    gear->setPosition(cx + w / 2 - kGearInset, cy + h / 2 - kGearInset);
+
+    auto* menu = engine::Menu::create({start, toggle, gear});
     menu->setPosition(ox, oy);
     addChild(menu);
 
@@ -54,6 +63,11 @@ bool WelcomeScene::init() {
     keys->onReleased = [](engine::KeyCode) { Engine::instance().end(); };
     engine.input().add(keys, this);
     return true;
+}
+
+void WelcomeScene::onEnter() {
+    Scene::onEnter();
+    soundOn = SoundSwitch::isOn(); // the settings, pushed over this scene, may have changed it
 }
 
 void WelcomeScene::menuStartCallback(engine::Ref*) {

@@ -38,5 +38,23 @@ inline constexpr bool kSoundOnDefault = true;
 // Boolean: true once the first-play hint has been shown at a start of level 1.
 inline constexpr const char* kFirstPlayHintShown = "firstPlayHintShown";
 
+// Integer: the sound's volume in steps, 1 to kSoundVolumeSteps (full, without it); while the
+// sound is on, the effect volume is step / kSoundVolumeSteps.
+inline constexpr const char* kSoundVolume = "soundVolume";
+inline constexpr int kSoundVolumeSteps = 5;
+
+// Boolean: whether a lost life shakes the device. Without it, as "soundOn" says (files from
+// when the sound switch muted the vibration too read as they did).
+inline constexpr const char* kVibrationOn = "vibrationOn";
+
+// Boolean: lighter rain and snow, no fireworks, no screen flash. False without it.
+inline constexpr const char* kReducedMotion = "reducedMotion";
+
+// The desktop's window as the player left it: full screen (boolean), and its size out of full
+// screen in the desktop's pixels (integers). Without them the window opens at its own size.
+inline constexpr const char* kWindowFullScreen = "windowFullScreen";
+inline constexpr const char* kWindowWidth = "windowWidth";
+inline constexpr const char* kWindowHeight = "windowHeight";
+
 } // namespace settings
 } // namespace coopdash

@@ -203,6 +203,39 @@ TEST_F(SessionRecorderTest, AReplayEndsInTheStateTheSessionEndedIn) {
     EXPECT_EQ(json::diff(session, dumps[0]), json::array()) << script.substr(0, 400);
 }
 
+TEST_F(SessionRecorderTest, PadPressesAndInterruptionsReplayAsTheyWerePlayed) {
+    record();
+    frames(3);
+    // The focus shown, the start button pressed, level 1 pressed once its scene is in.
+    for (engine::PadButton button : {engine::PadButton::Down, engine::PadButton::A}) {
+        backend->pad(button);
+        frames(2);
+    }
+    frames(70);
+    backend->pad(engine::PadButton::A);
+    frames(70);
+    for (int i = 0; i < 5; ++i) {
+        backend->pad(engine::PadButton::A); // flaps
+        frames(20);
+    }
+    backend->pad(engine::PadButton::Start);
+    frames(3);
+    backend->pad(engine::PadButton::B);
+    frames(30);
+    backend->interrupt();
+    frames(5);
+    std::string script = finish();
+    EXPECT_NE(script.find("\npad down\n"), std::string::npos) << script;
+    EXPECT_NE(script.find("\ninterrupt\n"), std::string::npos) << script;
+    EXPECT_EQ(script.find("\ntap "), std::string::npos) << "a pad's flap is its press alone";
+
+    json session = recordedState(script);
+    ASSERT_EQ(session["scenes"], json({"GameScene", "Scene"})) << "the session did not get there";
+    std::vector<json> dumps = replay();
+    ASSERT_EQ(dumps.size(), 1u);
+    EXPECT_EQ(json::diff(session, dumps[0]), json::array()) << script;
+}
+
 TEST_F(SessionRecorderTest, MarksWhatAReplayCannotRepeatAndStillReplays) {
     settings().setInt("levelSelect", 1);
     settings().setInt("two\nlines", 3); // a script would read two lines

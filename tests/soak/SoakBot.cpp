@@ -257,10 +257,13 @@ SoakBot::Screen SoakBot::screen() const {
     if (last_.transition) {
         return Screen::Fading;
     }
+    const std::string top = last_.stack.empty() ? "" : last_.stack.back().className;
+    if (top == "SettingsScene") {
+        return Screen::Settings;
+    }
     if (last_.stack.size() == 2) {
         return Screen::Pause;
     }
-    const std::string top = last_.stack.empty() ? "" : last_.stack.back().className;
     if (top == "WelcomeScene") {
         return Screen::Welcome;
     }
@@ -314,6 +317,8 @@ void SoakBot::act() {
     static const std::vector<Choice> pauseElsewhere{{50, &SoakBot::tapBack},
                                                     {10, &SoakBot::dragSlider}};
     static const std::vector<Choice> fading{{50, &SoakBot::tapAnywhere}, {20, &SoakBot::key}};
+    // The settings, over the title or the pause: its rows, then the back key.
+    static const std::vector<Choice> settings{{40, &SoakBot::tapAnywhere}, {20, &SoakBot::key}};
 
     const Screen now = screen();
     const LevelSample* level = levelInPlay();
@@ -344,6 +349,9 @@ void SoakBot::act() {
         break;
     case Screen::Fading:
         choices = &fading;
+        break;
+    case Screen::Settings:
+        choices = &settings;
         break;
     case Screen::Other:
         return;

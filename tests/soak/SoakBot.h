@@ -54,7 +54,7 @@ public:
     const std::string& failure() const { return failure_; }
 
 private:
-    enum class Screen { Welcome, LevelSelect, Game, Panel, Pause, Fading, Other };
+    enum class Screen { Welcome, LevelSelect, Game, Panel, Pause, Settings, Fading, Other };
     using Action = void (SoakBot::*)();
     struct Choice {
         int weight;

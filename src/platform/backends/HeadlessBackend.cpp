@@ -106,6 +106,16 @@ void HeadlessBackend::key(KeyCode key) {
     Engine::instance().applySceneChanges();
 }
 
+void HeadlessBackend::pad(PadButton button) {
+    Engine::instance().input().padPressed(button);
+    Engine::instance().applySceneChanges();
+}
+
+void HeadlessBackend::interrupt() {
+    Engine::instance().input().interrupt();
+    Engine::instance().applySceneChanges();
+}
+
 void HeadlessBackend::enterBackground() {
     Engine::instance().input().enterBackground();
     Engine::instance().applySceneChanges();

@@ -43,6 +43,9 @@ public:
     void tap(Vec2 location);
     void tilt(const Acceleration& acceleration);
     void key(KeyCode key);
+    void pad(PadButton button);
+    // The player's attention called away (a pad unplugged, the window's focus lost).
+    void interrupt();
     void enterBackground();
     void enterForeground();
 

@@ -3,6 +3,7 @@
 #include "level/LevelTable.h"
 #include "platform/StateReport.h"
 #include "platform/widgets/BitmapLabel.h"
+#include "platform/widgets/Menu.h"
 #include "platform/widgets/SpriteMenuItem.h"
 #include "vocabulary/SettingsKeys.h"
 
@@ -109,18 +110,27 @@ TEST_F(StatusLayerTest, ShowLifesShowsTheIconsBelowTheCount) {
 
 // A life lost (fewer lives than shown) is felt as a short pulse, unless sound is muted; an extra
 // life, or the same count again, is not. The state report lists the pulses.
-TEST_F(StatusLayerTest, ALifeLostSendsAShortPulseUnlessMuted) {
+TEST_F(StatusLayerTest, ALifeLostSendsAShortPulseUnlessTheVibrationIsOff) {
+    // Without a vibration key of its own, the pulse follows the stored sound switch (files from
+    // when the speaker muted both); with one, the key alone decides, whatever the sound.
     struct Case {
         int count;
-        bool muted;
+        std::optional<bool> soundOn;
+        std::optional<bool> vibrationOn;
         std::vector<int> pulses;
     };
-    for (const Case& c : {Case{2, false, {150}}, Case{2, false, {}}, Case{3, false, {}},
-                          Case{1, true, {}}, Case{0, false, {150}}}) {
-        audio().setEffectsVolume(c.muted ? 0 : 1);
+    for (const Case& c : {Case{2, {}, {}, {150}}, Case{2, {}, {}, {}}, Case{3, {}, {}, {}},
+                          Case{1, false, {}, {}}, Case{0, true, {}, {150}}, Case{3, {}, {}, {}},
+                          Case{2, false, true, {150}}, Case{1, true, false, {}}}) {
+        if (c.soundOn) {
+            settings().setBool(coopdash::settings::kSoundOn, *c.soundOn);
+        }
+        if (c.vibrationOn) {
+            settings().setBool(coopdash::settings::kVibrationOn, *c.vibrationOn);
+        }
         hud->showLifes(c.count);
         EXPECT_EQ(engine::StateReport::take()["vibrations"], nlohmann::json(c.pulses))
-            << "showLifes(" << c.count << ")" << (c.muted ? " muted" : "");
+            << "showLifes(" << c.count << ")";
     }
 }
 
@@ -318,6 +328,25 @@ TEST_F(StatusLayerTest, RestartStartsANewGameSceneOfTheSameLevel) {
     frames(1);
     EXPECT_EQ(stack(), std::vector<std::string>{"GameScene"});
     EXPECT_EQ(settings().getInt("levelSelect", 0), 4);
+}
+
+TEST_F(StatusLayerTest, APadPlaysOnThroughTheEndPanelsButtonsAndNeverPressesThePauseButton) {
+    settings().setInt("levelSelect", 5);
+    backend->pad(engine::PadButton::A); // a flap in play: the pause button takes no focus
+    backend->pad(engine::PadButton::A);
+    EXPECT_EQ(stack(), std::vector<std::string>{"Scene"});
+    EXPECT_FALSE(findAs<engine::Menu>("Menu", 0)->describe().contains("state"));
+    hud->onGameWin();
+    frames(30);
+    ASSERT_TRUE(buttonsShown());
+    auto* menu = findAs<engine::Menu>("Menu", 1);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->describe()["state"]["focused"], 0) << "shown at once: the pad is in use";
+    backend->pad(engine::PadButton::Right);
+    EXPECT_EQ(menu->describe()["state"]["focused"], 1);
+    backend->pad(engine::PadButton::A);
+    EXPECT_TRUE(eng().isInTransition()) << "the next level starts";
+    EXPECT_EQ(settings().getInt("levelSelect", 0), 6);
 }
 
 } // namespace
