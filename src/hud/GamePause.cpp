@@ -2,6 +2,7 @@
 
 #include "hud/GamePause.h"
 
+#include "hud/LeaveQuestion.h"
 #include "hud/SceneFlow.h"
 #include "hud/SoundSwitch.h"
 #include "platform/Engine.h"
@@ -29,13 +30,17 @@ constexpr float kResponseSpan = 40;
 constexpr engine::Color3 kSnapshotGrey{166, 166, 166};
 // The sound toggle sits under the slider's caption.
 constexpr float kSoundToggleDrop = 110;
+// The leave question's words stand this far above the arrow.
+constexpr float kQuestionRise = 55;
 } // namespace
 
-engine::Scene* GamePause::scene(engine::RenderTarget* snapshot, SceneFlow* flow) {
+engine::Scene* GamePause::scene(engine::RenderTarget* snapshot, SceneFlow* flow,
+                                bool askBeforeLeaving) {
     engine::Size size = Engine::instance().getVisibleSize();
     auto* scene = engine::Scene::create();
     GamePause* controls = GamePause::create();
     controls->flow_ = flow;
+    controls->askBeforeLeaving_ = askBeforeLeaving;
     scene->addChild(controls, 1);
     if (snapshot == nullptr) {
         engine::Log::warn("GamePause: no snapshot of the game; the pause scene shows none");
@@ -66,7 +71,9 @@ bool GamePause::init() {
     auto* back =
         engine::ImageMenuItem::create("image/back.png", "image/back.png",
                                       [this](engine::Ref* sender) { menuBackCallback(sender); });
-    back->setPosition(cx - 25, cy + 30);
+    backPlace_ = {cx - 25, cy + 30};
+    back->setPosition(backPlace_);
+    back_ = back;
     auto* sound = SoundSwitch::createToggle(nullptr);
     sound->setPosition(cx, cy - kSoundToggleDrop);
     auto* menu = engine::Menu::create({resume, back, sound});
@@ -105,6 +112,26 @@ void GamePause::menuContinueCallback(engine::Ref*) {
 }
 
 void GamePause::menuBackCallback(engine::Ref*) {
+    if (askBeforeLeaving_) {
+        setAsking(true);
+        return;
+    }
+    leave();
+}
+
+void GamePause::setAsking(bool asking) {
+    if (question_ == nullptr) {
+        const engine::Size size = Engine::instance().getVisibleSize();
+        question_ = LeaveQuestion::create(
+            backPlace_, {size.width / 2, backPlace_.y + kQuestionRise}, [this] { leave(); },
+            [this] { setAsking(false); });
+        addChild(question_, 3);
+    }
+    question_->setVisible(asking);
+    back_->setVisible(!asking);
+}
+
+void GamePause::leave() {
     if (flow_ == nullptr) {
         engine::Log::warn("GamePause: no scene flow set; back does nothing");
         return;

@@ -30,6 +30,9 @@ inline constexpr float kResponseDefault = 60.0f;
 // Integer per level, "level<N>BestFrames": the quickest win of the level, in frames of play
 // (1/60 s each). Absent (or not a positive integer) while the level has never been won.
 std::string bestFramesKey(int level);
+// Integer per level, "level<N>Stars": the most stars a win of the level has earned, 1 to 3 (by
+// lives kept). Absent on a won level from before stars were kept: it counts as 1.
+std::string starsKey(int level);
 
 // Boolean: false while every sound effect is muted; the sound toggles write it.
 inline constexpr const char* kSoundOn = "soundOn";
@@ -37,6 +40,9 @@ inline constexpr bool kSoundOnDefault = true;
 
 // Boolean: true once the first-play hint has been shown at a start of level 1.
 inline constexpr const char* kFirstPlayHintShown = "firstPlayHintShown";
+
+// Boolean: reduced motion (default false).
+inline constexpr const char* kReducedMotion = "reducedMotion";
 
 } // namespace settings
 } // namespace coopdash

@@ -5,7 +5,6 @@
 #include "level/LevelTable.h"
 #include "platform/physics/PhysicsBody.h"
 #include "platform/physics/PhysicsContact.h"
-#include "scenes/LevelSelectScene.h"
 #include "support/GameFixture.h"
 
 #include <nlohmann/json.hpp>
@@ -58,11 +57,12 @@ TEST_F(ScratchLevelTest, LevelSelectionShowsTheTenthLevelWhichPlaysToItsWin) {
     EXPECT_GT(settings().getInt("level10BestFrames", 0), 0);
     EXPECT_FALSE(settings().getBool("isLevel11Lock", true)) << "the panel unlocks the one after";
 
-    backend->tap({186, 140}); // next level: there is none after the last
-    EXPECT_FALSE(eng().isInTransition());
+    backend->tap({186, 140}); // next level after the last: the finale, then level selection
+    frames(60);
     EXPECT_EQ(settings().getInt("levelSelect", 0), 10);
-
-    eng().replaceScene(coopdash::LevelSelectScene::create(), 1.0f);
+    ASSERT_EQ(runningSceneClass(), "FinaleScene");
+    EXPECT_EQ(eng().getRunningScene()->describe()["state"]["levelsWon"], 1);
+    backend->key(engine::KeyCode::Back);
     frames(60);
     ASSERT_EQ(runningSceneClass(), "LevelSelectScene");
     EXPECT_EQ(eng().getRunningScene()->describe()["state"]["won"], (nlohmann::json{10}));
