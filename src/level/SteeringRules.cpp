@@ -2,10 +2,12 @@
 
 #include "level/SteeringRules.h"
 
+#include "platform/Log.h"
 #include "vocabulary/SettingsKeys.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace coopdash {
 
@@ -76,6 +78,20 @@ int sensitivityFromResponse(float response) {
         response = settings::kResponseDefault;
     }
     return static_cast<int>(std::clamp(response, kResponseMin, kResponseMax));
+}
+
+int sensitivityFromStoredResponse(float response) {
+    int sensitivity = sensitivityFromResponse(response);
+    if (!isResponseInRange(response)) {
+        // snprintf, not a stream: streams cost the browser build their locale machinery.
+        char text[160];
+        std::snprintf(text, sizeof text, "the stored \"%s\" %g is outside %g..%g; the tilt uses %d",
+                      settings::kResponse, static_cast<double>(response),
+                      static_cast<double>(kResponseMin), static_cast<double>(kResponseMax),
+                      sensitivity);
+        engine::Log::warn(text);
+    }
+    return sensitivity;
 }
 
 } // namespace coopdash

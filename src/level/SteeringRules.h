@@ -40,5 +40,7 @@ bool isResponseInRange(float response);
 // hold anything, so it is brought into that range (not a number reads as the default 60)
 // before it is truncated.
 int sensitivityFromResponse(float response);
+// The same, with a warning in the log when the response lies outside the slider's range.
+int sensitivityFromStoredResponse(float response);
 
 } // namespace coopdash
