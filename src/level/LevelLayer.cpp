@@ -79,8 +79,7 @@ void LevelLayer::placeChicken() {
     lastVelocityY_ = chicken_->getPositionY();
     chicken_->setTag(TAG_CHICKEN);
     lives_.raiseShield();
-    setShield(true);
-    scheduleOnce(&LevelLayer::chickenNotInvicible, LivesRules::kShieldSeconds);
+    raiseShieldFor(LivesRules::kShieldSeconds);
     addChild(chicken_, 0);
 }
 
@@ -111,6 +110,7 @@ void LevelLayer::onExitTransitionDidStart() {
 void LevelLayer::update(float) {
     getbackToScreen();
     chickenMoveControl();
+    blinkShield();
 }
 
 void LevelLayer::chickenNotInvicible(float) {
@@ -261,8 +261,7 @@ std::optional<Surprise> LevelLayer::eggSurprise() {
         scheduleOnce(&LevelLayer::getBackBirdSpeed, EggRules::kSpellSeconds);
         break;
     case Surprise::Shield:
-        setShield(true);
-        scheduleOnce(&LevelLayer::chickenNotInvicible, EggRules::kSpellSeconds);
+        raiseShieldFor(EggRules::kSpellSeconds);
         break;
     case Surprise::ExtraLife:
         if (gave) {
@@ -304,11 +303,10 @@ void LevelLayer::chickenRebirth(float) {
         comebackMarks_.clear(std::nullopt);
         return; // the level ended while the chicken was down
     }
-    setShield(true);
     if (engine::PhysicsBody* body = chickenBody()) {
         body->setVelocity({0, 0});
     }
-    scheduleOnce(&LevelLayer::chickenNotInvicible, LivesRules::kShieldSeconds);
+    raiseShieldFor(LivesRules::kShieldSeconds);
     Vec2 spot = table_.rebirthSpots[draws_.index(table_.rebirthSpots.size())].in(area_);
     chicken_->setPosition(spot);
     comebackMarks_.clear(spot);
@@ -367,6 +365,22 @@ void LevelLayer::addABird(float) {
 void LevelLayer::setShield(bool shown) {
     if (engine::Node* shield = getChildByTag(TAG_DEFEND)) {
         shield->setVisible(shown);
+        shield->setOpacity(ShieldBlink::kFull);
+    }
+}
+
+void LevelLayer::raiseShieldFor(float seconds) {
+    shieldBlink_.start(seconds, isScheduled(&LevelLayer::chickenNotInvicible));
+    setShield(true);
+    scheduleOnce(&LevelLayer::chickenNotInvicible, seconds);
+}
+
+void LevelLayer::blinkShield() {
+    // Counted every frame, as the shield's timer runs, shown or not.
+    const std::uint8_t opacity = shieldBlink_.step();
+    engine::Node* shield = getChildByTag(TAG_DEFEND);
+    if (shield != nullptr && shield->isVisible()) {
+        shield->setOpacity(opacity);
     }
 }
 
