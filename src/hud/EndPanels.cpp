@@ -5,6 +5,7 @@
 #include "hud/HudStyle.h"
 #include "hud/SceneFlow.h"
 #include "hud/SinkingButton.h"
+#include "hud/StarRow.h"
 #include "level/LevelTable.h"
 #include "platform/Engine.h"
 #include "platform/Layer.h"
@@ -38,8 +39,6 @@ constexpr float kPanelLineScale = 0.45f;
 constexpr float kStarRowDrop = 106;
 constexpr float kStarGap = 26;
 constexpr float kStarsLineDrop = 130;
-// A star not earned is the same star, dimmed.
-constexpr engine::Color3 kStarNotEarned{90, 90, 110};
 // The caption under the defeat panel's number, in the number's units.
 constexpr float kCaptionDrop = 6;
 constexpr float kCaptionScale = 0.7f;
@@ -60,21 +59,10 @@ void EndPanels::showVictory(const LevelProgress::Win& win) {
                win.newBest ? std::string("new best")
                            : "best " + LevelProgress::clockText(win.bestFrames),
                kBestLineDrop - bannerY, kPanelLineScale);
-    addStarRow(banner, win.stars, kStarRowDrop - bannerY);
+    addStarRow(banner, {banner->getContentSize().width / 2, bannerY - kStarRowDrop}, kStarGap, 1,
+               win.stars);
     addCaption(banner, "most stars " + std::to_string(win.bestStars), kStarsLineDrop - bannerY,
                kPanelLineScale);
-}
-
-void EndPanels::addStarRow(engine::Node* above, int earned, float dy) {
-    const float middle = above->getContentSize().width / 2;
-    for (int i = 0; i < LevelProgress::kMostStars; ++i) {
-        auto* star = Sprite::create("image/star.png");
-        star->setPosition(middle + kStarGap * static_cast<float>(i - 1), -dy);
-        if (i >= earned) {
-            star->setColor(kStarNotEarned);
-        }
-        above->addChild(star);
-    }
 }
 
 void EndPanels::addCaption(engine::Node* above, const std::string& text, float dy, float scale) {

@@ -53,9 +53,6 @@ private:
     void runThen(engine::Node* node, engine::Action* action, Step next);
     // A caption of the game's font under `above`, as its child, centred at y = dy below it.
     static void addCaption(engine::Node* above, const std::string& text, float dy, float scale);
-    // Three stars in a row under `above`, as its children, at y = dy below it; those from
-    // `earned` on dimmed.
-    static void addStarRow(engine::Node* above, int earned, float dy);
 
     engine::Layer* host_ = nullptr;
     SceneFlow* flow_ = nullptr;

@@ -2,7 +2,9 @@
 
 #include "scenes/LevelSelectScene.h"
 
+#include "hud/HudStyle.h"
 #include "hud/LevelProgress.h"
+#include "hud/StarRow.h"
 #include "level/LevelTable.h"
 #include "platform/Engine.h"
 #include "platform/SettingsStore.h"
@@ -53,7 +55,6 @@ constexpr engine::Color3 kLockedNumberTint{150, 150, 160};
 // A won level's stars, a row along the button's top edge; those not earned dimmed.
 constexpr float kStarScale = 0.75f;
 constexpr float kStarGap = 17;
-constexpr engine::Color3 kStarNotEarned{90, 90, 110};
 // The back arrow in the top left corner, from the corner to its centre.
 constexpr float kBackInset = 30;
 
@@ -61,24 +62,11 @@ constexpr float kBackInset = 30;
 // cell's centre.
 engine::BitmapLabel* addCaption(engine::Node* cell, const std::string& text, float dy,
                                 float scale) {
-    auto* label = engine::BitmapLabel::create(text, "fonts/futura-48.fnt");
+    auto* label = engine::BitmapLabel::create(text, kHudFont);
     label->setScale(scale);
     label->setPosition(cell->getContentSize().width / 2, cell->getContentSize().height / 2 - dy);
     cell->addChild(label);
     return label;
-}
-
-void addStars(engine::Node* cell, int earned) {
-    engine::Size size = cell->getContentSize();
-    for (int i = 0; i < LevelProgress::kMostStars; ++i) {
-        auto* star = Sprite::create("image/star.png");
-        star->setScale(kStarScale);
-        star->setPosition(size.width / 2 + kStarGap * static_cast<float>(i - 1), size.height);
-        if (i >= earned) {
-            star->setColor(kStarNotEarned);
-        }
-        cell->addChild(star);
-    }
 }
 } // namespace
 
@@ -115,7 +103,9 @@ bool LevelSelectScene::init() {
         addCaption(key, std::to_string(level), kNumberDrop, kNumberScale);
         if (std::optional<int> best = progress.bestFrames(level)) {
             addCaption(key, LevelProgress::clockText(*best), kTimeDrop, kTimeScale);
-            addStars(key, progress.bestStars(level));
+            engine::Size size = key->getContentSize();
+            addStarRow(key, {size.width / 2, size.height}, kStarGap, kStarScale,
+                       progress.bestStars(level));
         }
         menu->addItem(key);
     }

@@ -42,7 +42,7 @@ struct Flow {
     const char* to;
     Bottom bottom;
 };
-constexpr std::array<Flow, 7> kFlows{{
+constexpr std::array<Flow, 9> kFlows{{
     {"WelcomeScene", "LevelSelectScene", Bottom::Any},    // start button
     {"LevelSelectScene", "WelcomeScene", Bottom::Any},    // back key
     {"LevelSelectScene", "GameScene", Bottom::Any},       // an unlocked level's key
@@ -50,6 +50,8 @@ constexpr std::array<Flow, 7> kFlows{{
     {"GameScene+Scene", "GameScene", Bottom::Same},       // continue
     {"GameScene+Scene", "LevelSelectScene", Bottom::Any}, // back from the pause scene
     {"GameScene", "GameScene", Bottom::NewAfterTheEnd},   // restart or next level
+    {"GameScene", "FinaleScene", Bottom::NewAfterTheEnd}, // next level after the last
+    {"FinaleScene", "LevelSelectScene", Bottom::Any},     // the finale's back arrow or key
 }};
 
 std::string signature(const std::vector<SceneEntry>& stack) {
