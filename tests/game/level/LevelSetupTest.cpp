@@ -262,8 +262,8 @@ TEST_F(LevelTest, ReportsAreSkippedWithoutADelegate) {
     EXPECT_TRUE(delegate.calls.empty());
 }
 
-TEST(LevelTables, OnlyNumbersOneToNineNameALevel) {
-    for (int number : {0, -1, 10}) {
+TEST(LevelTables, OnlyNumbersFromOneToTheCountNameALevel) {
+    for (int number : {0, -1, coopdash::kLevelCount + 1}) {
         EXPECT_EQ(coopdash::findLevelTable(number), nullptr) << number;
         EXPECT_EQ(coopdash::createLevelLayer(number), nullptr) << number;
     }
