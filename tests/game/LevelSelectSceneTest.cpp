@@ -46,11 +46,12 @@ protected:
 
 TEST_F(LevelSelectSceneTest, AFreshInstallationOpensOnlyLevelOne) {
     open();
-    EXPECT_EQ(cells(), (std::vector<std::string>{"key", "lock", "lock", "lock", "lock", "lock",
-                                                 "lock", "lock", "lock"}));
+    std::vector<std::string> want(kCount, "lock");
+    want[0] = "key";
+    EXPECT_EQ(cells(), want);
     // Drawing order: the sky, the padlocks, then the menu of keys.
     const auto& children = eng().getRunningScene()->getChildren();
-    ASSERT_EQ(children.size(), 10u);
+    ASSERT_EQ(children.size(), kCount + 1);
     EXPECT_STREQ(children.back()->className(), "Menu");
 }
 
@@ -59,8 +60,9 @@ TEST_F(LevelSelectSceneTest, LockStatesComeFromTheStore) {
     settings().setBool("isLevel7Lock", false);
     settings().setBool("isLevel1Lock", true);
     open();
-    EXPECT_EQ(cells(), (std::vector<std::string>{"lock", "key", "lock", "lock", "lock", "lock",
-                                                 "key", "lock", "lock"}));
+    std::vector<std::string> want(kCount, "lock");
+    want[1] = want[6] = "key";
+    EXPECT_EQ(cells(), want);
 }
 
 // Each cell shows its level's number under it; a won level's key carries its most stars (of

@@ -104,7 +104,7 @@ TEST(LevelProgressTest, StoredValuesThatAreNoTimeReadAsNeverWonAndGiveWayToAWin)
 TEST(LevelProgressTest, NumbersThatNameNoLevelStoreNothing) {
     auto store = engine::SettingsStore::inMemory();
     LevelProgress progress(*store);
-    for (int level : {0, 10, -1}) {
+    for (int level : {0, coopdash::kLevelCount + 1, -1}) {
         progress.recordWin(level, 100, 0);
         EXPECT_FALSE(progress.isWon(level)) << level;
     }
