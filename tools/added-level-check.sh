@@ -60,6 +60,12 @@ sed -e "s/isLevel${last}Lock/isLevel${new}Lock/" -e "s/^tap $(cell "$last")\$/ta
 	"tests/scenarios/level$last.scenario" >"tests/scenarios/level$new.scenario"
 cmp -s "tests/scenarios/level$last.scenario" "tests/scenarios/level$new.scenario" &&
 	fail "the scenario file is the last one's unchanged"
+# 5b. The finale's scenario file: the new last level played to its win, and the finale's counts.
+edit tests/scenarios/finale.scenario sed -e "s/isLevel${new}Lock/isLevel$((new + 1))Lock/" \
+	-e "s/isLevel${last}Lock/isLevel${new}Lock/" -e "s/^tap $(cell "$last")\$/tap $(cell "$new")/" \
+	-e "s/GameLayer$last\\b/GameLayer$new/g" -e "s/level${last}\(BestFrames\|Stars\)/level${new}\1/g" \
+	-e "s/won \[$last\]/won [$new]/" -e "s/ of $last levels/ of $new levels/" \
+	-e "s/ of $((3 * last))\"/ of $((3 * new))\"/"
 # 6. The expected row, the last one's again under the new number.
 edit tests/game/level/ExpectedLevels.h awk -v last="$last" -v new="$new" '
 	$0 ~ "^ *\\{" last ",$" { copying = 1 }

@@ -113,7 +113,11 @@ TEST_F(LevelSelectSceneTest, CellsShowTheirNumbersAndTheWonLevelsStarsAndBestTim
     }
     nlohmann::json state = eng().getRunningScene()->describe()["state"];
     EXPECT_EQ(state["won"], (nlohmann::json{1, 2, 5}));
-    EXPECT_EQ(state["stars"], (nlohmann::json{1, 3, 0, 0, 1, 0, 0, 0, 0}));
+    nlohmann::json most(std::vector<int>(kCount, 0));
+    most[0] = 1;
+    most[1] = 3;
+    most[4] = 1;
+    EXPECT_EQ(state["stars"], most);
 }
 
 TEST_F(LevelSelectSceneTest, AKeyStoresItsLevelAndStartsTheGame) {
