@@ -3,6 +3,7 @@
 #include "hud/StatusLayer.h"
 
 #include "actors/ActorConventions.h"
+#include "hud/EdgeFlash.h"
 #include "hud/GamePause.h"
 #include "hud/HudStyle.h"
 #include "hud/LevelProgress.h"
@@ -16,6 +17,7 @@
 #include "platform/widgets/Menu.h"
 #include "platform/widgets/RenderTarget.h"
 #include "platform/widgets/SpriteMenuItem.h"
+#include "vocabulary/SettingsKeys.h"
 
 #include <climits>
 #include <nlohmann/json.hpp>
@@ -33,6 +35,7 @@ constexpr int kLifeIconCount = 3;
 constexpr float kTopRowRise = 210;
 
 constexpr int kLifeLostPulseMs = 150;
+constexpr int kEdgeFlashZ = 10;
 
 // The bird beside the birds-left number, in the number's own (half-size) units.
 constexpr float kBirdIconScale = 0.5f;
@@ -110,8 +113,12 @@ void StatusLayer::onGamePlaying(int value) {
 
 void StatusLayer::showLifes(int count) {
     // Fewer lives than last shown: one was lost.
-    if (count < livesShown && PlayerChoices::vibrationOn()) {
-        Engine::instance().vibration().pulse(kLifeLostPulseMs);
+    if (count < livesShown) {
+        livesLost += livesShown - count;
+        if (PlayerChoices::vibrationOn()) {
+            Engine::instance().vibration().pulse(kLifeLostPulseMs);
+        }
+        flashEdge();
     }
     livesShown = count;
     for (std::size_t i = 0; i < lifeIcons.size(); ++i) {
@@ -121,14 +128,38 @@ void StatusLayer::showLifes(int count) {
 
 void StatusLayer::onGameEnd(int value) {
     score = value;
-    clock = Clock::Stopped;
+    endLevel();
     panels_.showDefeat(value);
 }
 
 void StatusLayer::onGameWin() {
-    clock = Clock::Stopped;
+    endLevel();
     LevelProgress progress(Engine::instance().settings());
-    panels_.showVictory(progress.recordWin(progress.playedLevel(), playFrames));
+    panels_.showVictory(progress.recordWin(progress.playedLevel(), playFrames, livesLost));
+}
+
+void StatusLayer::endLevel() {
+    clock = Clock::Stopped;
+    // Stored at once: whatever the player does next (pause and leave, close the window), the
+    // next level stays open.
+    LevelProgress progress(Engine::instance().settings());
+    if (int level = progress.playedLevel(); !progress.unlockAfter(level)) {
+        // Only an edited store holds such a number.
+        engine::Log::warn("StatusLayer: stored level " + std::to_string(level) +
+                          " has no next level to unlock");
+    }
+}
+
+void StatusLayer::flashEdge() {
+    if (PlayerChoices::reducedMotion()) {
+        return;
+    }
+    if (edgeFlash_ == nullptr) {
+        edgeFlash_ = EdgeFlash::create(area_);
+        // Above the panels, so it lists after them in the tree too.
+        addChild(edgeFlash_, kEdgeFlashZ);
+    }
+    edgeFlash_->flash();
 }
 
 void StatusLayer::menuPauseCallback(engine::Ref*) {
@@ -138,7 +169,8 @@ void StatusLayer::menuPauseCallback(engine::Ref*) {
     snapshot->begin();
     snapshot->visit(getParent());
     snapshot->end();
-    engine.pushScene(GamePause::scene(snapshot, flow_));
+    // Leaving a level under way asks first; from an end panel there is nothing left to lose.
+    engine.pushScene(GamePause::scene(snapshot, flow_, clock != Clock::Stopped));
 }
 
 void StatusLayer::describeState(nlohmann::json& state) const {

@@ -254,6 +254,22 @@ TEST_F(SettingsStoreWrite, ASaveChangesOnlyTheKeysItsStoreSet) {
     EXPECT_TRUE(warnings().empty());
 }
 
+TEST_F(SettingsStoreWrite, TwoGamesSettingTheSameKeyInTurnKeepTheLaterValue) {
+    // Each game's next save, of another key, must not bring back the value it saved before.
+    auto first = SettingsStore::openFile(file());
+    auto second = SettingsStore::openFile(file());
+    first->setInt("levelSelect", 3);
+    second->setInt("levelSelect", 5);
+    first->setInt("other", 1);
+    EXPECT_EQ(json::parse(readFile(file()))["levelSelect"], 5);
+    EXPECT_EQ(first->getInt("levelSelect", 0), 5) << "the save read the other game's value";
+    first->setInt("levelSelect", 7);
+    second->setBool("soundOn", false);
+    EXPECT_EQ(json::parse(readFile(file())),
+              (json{{"levelSelect", 7}, {"other", 1}, {"soundOn", false}}));
+    EXPECT_TRUE(warnings().empty());
+}
+
 TEST_F(SettingsStoreWrite, TwoProcessesSavingAtOnceKeepEveryKeyOfBoth) {
     // Each process saves its own keys in turn, thousands of times; the file stays small.
     constexpr int kSaves = 2000;

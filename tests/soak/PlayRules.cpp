@@ -42,7 +42,7 @@ struct Flow {
     const char* to;
     Bottom bottom;
 };
-constexpr std::array<Flow, 11> kFlows{{
+constexpr std::array<Flow, 13> kFlows{{
     {"WelcomeScene", "LevelSelectScene", Bottom::Any},                  // start button
     {"WelcomeScene", "WelcomeScene+SettingsScene", Bottom::Same},       // the gear
     {"WelcomeScene+SettingsScene", "WelcomeScene", Bottom::Same},       // back from the settings
@@ -54,6 +54,8 @@ constexpr std::array<Flow, 11> kFlows{{
     {"GameScene+Scene", "GameScene", Bottom::Same},       // continue
     {"GameScene+Scene", "LevelSelectScene", Bottom::Any}, // back from the pause scene
     {"GameScene", "GameScene", Bottom::NewAfterTheEnd},   // restart or next level
+    {"GameScene", "FinaleScene", Bottom::NewAfterTheEnd}, // next level after the last
+    {"FinaleScene", "LevelSelectScene", Bottom::Any},     // the finale's back arrow or key
 }};
 
 std::string signature(const std::vector<SceneEntry>& stack) {

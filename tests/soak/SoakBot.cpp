@@ -270,6 +270,9 @@ SoakBot::Screen SoakBot::screen() const {
     if (top == "LevelSelectScene") {
         return Screen::LevelSelect;
     }
+    if (top == "FinaleScene") {
+        return Screen::Finale;
+    }
     if (top == "GameScene") {
         const LevelSample* level = levelInPlay();
         return level != nullptr &&
@@ -309,13 +312,13 @@ void SoakBot::act() {
                                            {20, &SoakBot::tapNextLevel},
                                            {20, &SoakBot::tapAnywhere},
                                            {5, &SoakBot::key}};
-    static const std::vector<Choice> pause{{45, &SoakBot::tapContinue},
-                                           {5, &SoakBot::tapBack},
-                                           {30, &SoakBot::dragSlider},
-                                           {10, &SoakBot::key},
-                                           {5, &SoakBot::tapAnywhere}};
-    static const std::vector<Choice> pauseElsewhere{{50, &SoakBot::tapBack},
-                                                    {10, &SoakBot::dragSlider}};
+    static const std::vector<Choice> pause{{45, &SoakBot::tapContinue}, {5, &SoakBot::tapBack},
+                                           {5, &SoakBot::tapLeaveYes},  {30, &SoakBot::dragSlider},
+                                           {10, &SoakBot::key},         {5, &SoakBot::tapAnywhere}};
+    static const std::vector<Choice> pauseElsewhere{
+        {50, &SoakBot::tapBack}, {50, &SoakBot::tapLeaveYes}, {10, &SoakBot::dragSlider}};
+    // The finale's back arrow sits where a tap at random may land; any key leaves it too.
+    static const std::vector<Choice> finale{{30, &SoakBot::tapAnywhere}, {20, &SoakBot::key}};
     static const std::vector<Choice> fading{{50, &SoakBot::tapAnywhere}, {20, &SoakBot::key}};
     // The settings, over the title or the pause: its rows, then the back key.
     static const std::vector<Choice> settings{{40, &SoakBot::tapAnywhere}, {20, &SoakBot::key}};
@@ -346,6 +349,9 @@ void SoakBot::act() {
         break;
     case Screen::Pause:
         choices = away ? &pauseElsewhere : &pause;
+        break;
+    case Screen::Finale:
+        choices = &finale;
         break;
     case Screen::Fading:
         choices = &fading;
@@ -494,6 +500,10 @@ void SoakBot::tapContinue() {
 
 void SoakBot::tapBack() {
     tap(centre() + engine::Vec2{-25, 30});
+}
+
+void SoakBot::tapLeaveYes() {
+    tap(centre() + engine::Vec2{-87, 30});
 }
 
 void SoakBot::dragSlider() {

@@ -54,7 +54,7 @@ public:
     const std::string& failure() const { return failure_; }
 
 private:
-    enum class Screen { Welcome, LevelSelect, Game, Panel, Pause, Settings, Fading, Other };
+    enum class Screen { Welcome, LevelSelect, Game, Panel, Pause, Settings, Finale, Fading, Other };
     using Action = void (SoakBot::*)();
     struct Choice {
         int weight;
@@ -91,6 +91,8 @@ private:
     void tapNextLevel();
     void tapContinue();
     void tapBack();
+    // The yes of the pause scene's "leave the level?" (nothing there until it asks).
+    void tapLeaveYes();
     void dragSlider();
 
     long draw(long count);              // 0 .. count - 1
