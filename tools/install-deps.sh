@@ -80,11 +80,14 @@ need_root "these packages are missing:$missing"
 before="$(installed_count)"
 started="$(date +%s)"
 export DEBIAN_FRONTEND=noninteractive
+# Another apt (an update, an unattended upgrade) may hold the package manager's lock: wait up to
+# ten minutes for it rather than failing at once.
+lock_wait="DPkg::Lock::Timeout=600"
 status=0
 {
-	$SUDO apt-get update &&
+	$SUDO apt-get -o "$lock_wait" update &&
 		# shellcheck disable=SC2086
-		$SUDO apt-get install -y --no-install-recommends $missing
+		$SUDO apt-get -o "$lock_wait" install -y --no-install-recommends $missing
 } >>"$log" 2>&1 </dev/null || status=$?
 if [ "$status" -ne 0 ]; then
 	echo "error: apt-get failed (status $status); the end of its output, all of it in $log:" >&2

@@ -1,3 +1,5 @@
+// Reading a script's lines, words and numbers.
+
 #include "driver/ScriptWords.h"
 
 #include <algorithm>

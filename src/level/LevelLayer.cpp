@@ -78,7 +78,7 @@ void LevelLayer::placeChicken() {
     }
     lastVelocityY_ = chicken_->getPositionY();
     chicken_->setTag(TAG_CHICKEN);
-    lives_.raiseShield();
+    livesRules_.raiseShield();
     raiseShieldFor(LivesRules::kShieldSeconds);
     addChild(chicken_, 0);
 }
@@ -114,15 +114,15 @@ void LevelLayer::update(float) {
 }
 
 void LevelLayer::chickenNotInvicible(float) {
-    lives_.dropShield();
+    livesRules_.dropShield();
     setShield(false);
 }
 
 void LevelLayer::describeState(nlohmann::json& state) const {
-    state["gameState"] = lives_.state();
-    state["lives"] = lives_.lives();
-    state["birdsLeft"] = lives_.birdsLeft();
-    state["invincible"] = lives_.shielded();
+    state["gameState"] = livesRules_.state();
+    state["lives"] = livesRules_.lives();
+    state["birdsLeft"] = livesRules_.birdsLeft();
+    state["invincible"] = livesRules_.shielded();
     state["sensitivity"] = sensitivity_;
     state["birds"] = cast_.birds().size();
     state["eggs"] = cast_.eggs().size();
@@ -134,7 +134,7 @@ void LevelLayer::describeState(nlohmann::json& state) const {
 
 bool LevelLayer::onTouchBegan(const engine::Touch&) {
     Chicken* chicken = steeredChicken();
-    if (lives_.state() != PLAYING || chicken == nullptr) {
+    if (livesRules_.state() != PLAYING || chicken == nullptr) {
         return true;
     }
     playEffect("sounds/whenFly.wav");
@@ -221,7 +221,7 @@ void LevelLayer::onContactSeparate(engine::PhysicsContact& contact) {
     } else if (above < -kBeatHeight) {
         // Only while PLAYING: losing a life moves the chicken out of sight inside this handler,
         // which ends its other touches at once, and each of those must not cost a life too.
-        if (lives_.meetingCostsLife()) {
+        if (livesRules_.meetingCostsLife()) {
             loseLife();
         }
         return;
@@ -235,7 +235,7 @@ void LevelLayer::birdDefeated(std::size_t index) {
     if (eggRules_.laysEgg(cast_.eggs().size())) {
         cast_.layEgg(*bird);
     }
-    bool won = lives_.beatBird();
+    bool won = livesRules_.beatBird();
     reportBirdsLeft();
     cast_.removeBird(index);
     playEffect("sounds/whenWin.wav");
@@ -253,7 +253,7 @@ std::optional<Surprise> LevelLayer::eggSurprise() {
         return std::nullopt;
     }
     bool gave =
-        *drawn == Surprise::WeatherChange ? weatherChange() : eggRules_.give(*drawn, lives_);
+        *drawn == Surprise::WeatherChange ? weatherChange() : eggRules_.give(*drawn, livesRules_);
     // A spell already under way is not made longer: its pending timer stays.
     switch (*drawn) {
     case Surprise::SlowBirds:
@@ -285,7 +285,7 @@ void LevelLayer::loseLife() {
         body->setVelocity({0, 0});
     }
     chicken_->setPosition(area_.cx, kDownY);
-    if (lives_.loseLife() == CHICKEN_DOWN) {
+    if (livesRules_.loseLife() == CHICKEN_DOWN) {
         playEffect("sounds/whenLose.wav");
         scheduleOnce(&LevelLayer::chickenRebirth, LivesRules::kRebirthSeconds);
         comebackMarks_.show(*this, area_);
@@ -299,7 +299,7 @@ void LevelLayer::loseLife() {
 }
 
 void LevelLayer::chickenRebirth(float) {
-    if (chicken_ == nullptr || !lives_.rebirth()) {
+    if (chicken_ == nullptr || !livesRules_.rebirth()) {
         comebackMarks_.clear(std::nullopt);
         return; // the level ended while the chicken was down
     }
@@ -324,9 +324,9 @@ void LevelLayer::getBackBirdSpeed(float) {
 
 void LevelLayer::gameOver() {
     if (delegator_ != nullptr) {
-        delegator_->onGameEnd(lives_.birdsLeft());
+        delegator_->onGameEnd(livesRules_.birdsLeft());
     }
-    lives_.endLost();
+    livesRules_.endLost();
     setAccelerometerEnabled(false);
 }
 
@@ -398,13 +398,13 @@ void LevelLayer::playEffect(const char* sound) const {
 
 void LevelLayer::reportBirdsLeft() {
     if (delegator_ != nullptr) {
-        delegator_->onGamePlaying(lives_.birdsLeft());
+        delegator_->onGamePlaying(livesRules_.birdsLeft());
     }
 }
 
 void LevelLayer::reportLives() {
     if (delegator_ != nullptr) {
-        delegator_->showLifes(lives_.lives());
+        delegator_->showLifes(livesRules_.lives());
     }
 }
 

@@ -99,10 +99,10 @@ public:
 
     // --- what the level stands at ---------------------------------------------------------
     const LevelTable& table() const { return table_; }
-    int getGameState() const { return lives_.state(); }
-    int getLives() const { return lives_.lives(); }
-    int getBirdsLeft() const { return lives_.birdsLeft(); }
-    bool isInvincible() const { return lives_.shielded(); }
+    int getGameState() const { return livesRules_.state(); }
+    int getLives() const { return livesRules_.lives(); }
+    int getBirdsLeft() const { return livesRules_.birdsLeft(); }
+    bool isInvincible() const { return livesRules_.shielded(); }
     bool areBirdsAtFullSpeed() const { return eggRules_.birdsAtFullSpeed(); }
     int getSensitivity() const { return sensitivity_; }
     float getLastVelocityX() const { return lastVelocityX_; }
@@ -137,7 +137,7 @@ private:
     const LevelTable& table_;
     StatusDelegate* delegator_ = nullptr;
     RandomDraws draws_;
-    LivesRules lives_{table_.birdsToDefeat};
+    LivesRules livesRules_{table_.birdsToDefeat};
     EggRules eggRules_{table_.surprises, draws_};
     SpawnRules spawnRules_{table_, draws_};
     int sensitivity_ = 0;

@@ -1,3 +1,5 @@
+// The game's command line: the options it takes, the lines it refuses and why, the exit status.
+
 #include "app/CommandLine.h"
 
 #include <cstdio>

@@ -1,3 +1,5 @@
+// The game scene: its layers under gravity, a number naming no level, restarts, pause on return.
+
 #include "scenes/GameScene.h"
 
 #include "hud/StatusLayer.h"

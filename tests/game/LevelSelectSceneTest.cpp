@@ -1,3 +1,5 @@
+// Level selection: keys and padlocks from the store, numbers, won stars, a key starting a level.
+
 #include "scenes/LevelSelectScene.h"
 
 #include "level/LevelTable.h"

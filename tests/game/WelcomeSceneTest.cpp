@@ -1,3 +1,5 @@
+// The title screen: its layout, the sound toggle and what it stores, START and the keys.
+
 #include "scenes/WelcomeScene.h"
 
 #include "platform/Sprite.h"

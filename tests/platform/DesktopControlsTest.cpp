@@ -1,3 +1,5 @@
+// The desktop's controls: letterbox, mouse, fingers, keys, tilt keys, pad and accelerometer.
+
 #include "platform/backends/DesktopControls.h"
 
 #include "platform/Application.h"

@@ -1,3 +1,5 @@
+// The stored settings: values kept across runs, types, safe saves beside other games, bad files.
+
 #include "platform/SettingsStore.h"
 
 #include "platform/Log.h"

@@ -1,3 +1,5 @@
+// Timers: delays, repeats, uneven steps, rescheduling, held scenes and removal.
+
 #include "platform/TimerSet.h"
 
 #include "platform/Node.h"

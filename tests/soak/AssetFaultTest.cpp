@@ -1,3 +1,5 @@
+// The game with an asset deleted, truncated or garbage: it plays on and names the file once.
+
 #include "soak/FileBytes.h"
 #include "soak/GameProcess.h"
 

@@ -1,3 +1,5 @@
+// Judging snapshots of long play against the game's invariants.
+
 #include "soak/PlayRules.h"
 
 #include "level/LevelLayer.h"

@@ -1,3 +1,5 @@
+// The seeded player of the soak runs.
+
 #include "soak/SoakBot.h"
 
 #include "driver/ScenarioDriver.h"

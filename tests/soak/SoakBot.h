@@ -1,5 +1,7 @@
 #pragma once
 
+// A seeded player for long play through the scenario driver.
+
 #include "platform/Geometry.h"
 #include "soak/PlayRules.h"
 

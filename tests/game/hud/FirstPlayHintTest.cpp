@@ -1,3 +1,5 @@
+// The hint at the first start of level one: when it shows, and what ends it.
+
 #include "hud/FirstPlayHint.h"
 
 #include "actors/ActorConventions.h"

@@ -1,3 +1,5 @@
+// The pause scene: its snapshot, buttons and keys, the sound toggle and the sensitivity slider.
+
 #include "hud/GamePause.h"
 
 #include "game/hud/HudFixture.h"

@@ -1,3 +1,5 @@
+// The progress rules: best times, the next level unlocked, numbers naming no level, the clock.
+
 #include "hud/LevelProgress.h"
 
 #include "level/LevelTable.h"

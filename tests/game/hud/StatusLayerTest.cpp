@@ -1,3 +1,5 @@
+// The heads-up display: its layout, lives and score, the end panels and their buttons.
+
 #include "actors/ActorConventions.h"
 #include "game/hud/HudFixture.h"
 #include "level/LevelTable.h"

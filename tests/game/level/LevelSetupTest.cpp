@@ -1,3 +1,5 @@
+// Every level's set-up against its expected row: chicken, scenery, flock, weather, ground.
+
 #include "actors/ActorConventions.h"
 #include "actors/EnemyBird.h"
 #include "game/level/ExpectedLevels.h"

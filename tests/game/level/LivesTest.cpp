@@ -1,3 +1,5 @@
+// Lives in play: a lost life, the rebirth and its spot, the last life, a win only while playing.
+
 #include "actors/ActorConventions.h"
 #include "game/level/ExpectedLevels.h"
 #include "game/level/LevelFixture.h"

@@ -1,4 +1,4 @@
-// Which bird a spawn call adds and where, without a scene: the draws it takes and the cap.
+// Which bird a spawn call adds and where, without a scene: its draws, the cap, a list's index draw.
 
 #include "level/SpawnRules.h"
 
@@ -85,6 +85,27 @@ TEST(SpawnRules, TheTimerRepeatsOneTimeFewerThanItsCalls) {
             tableWith({{BirdClass::Normal, 10}}, {{ScreenEdge::Low, ScreenEdge::Low}}, 3, calls);
         EXPECT_EQ(SpawnRules(table, draws).repeats(), static_cast<unsigned>(calls - 1));
     }
+}
+
+} // namespace
+
+namespace {
+
+// Values 7, 8, 9, ... for the index that the spawn place and the rebirth spot draw.
+class CountingDraws final : public coopdash::RandomDraws {
+public:
+    long next() override { return value++; }
+    long value = 7;
+};
+
+TEST(RandomDraws, AnIndexDrawsOnlyWhereThereIsAChoice) {
+    CountingDraws draws;
+    EXPECT_EQ(draws.index(0), 0u);
+    EXPECT_EQ(draws.index(1), 0u);
+    EXPECT_EQ(draws.value, 7) << "no choice, no draw";
+    EXPECT_EQ(draws.index(3), 1u);  // 7 % 3
+    EXPECT_EQ(draws.index(2), 0u);  // 8 % 2
+    EXPECT_EQ(draws.index(10), 9u); // 9 % 10
 }
 
 } // namespace
