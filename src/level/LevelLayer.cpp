@@ -43,7 +43,7 @@ constexpr std::size_t kBirdRoom = 8;
 
 LevelLayer::LevelLayer(const LevelTable& table)
     : table_(table), cast_(*this, std::max(kBirdRoom, table.flock.size()), EggRules::kMaxEggs),
-      deathBursts_(*this), comebackMarks_(table, LivesRules::kRebirthSeconds) {}
+      deathBursts_(*this), shield_(*this), comebackMarks_(table, LivesRules::kRebirthSeconds) {}
 
 bool LevelLayer::init() {
     if (!Layer::init()) {
@@ -110,12 +110,12 @@ void LevelLayer::onExitTransitionDidStart() {
 void LevelLayer::update(float) {
     getbackToScreen();
     chickenMoveControl();
-    blinkShield();
+    shield_.frame();
 }
 
 void LevelLayer::chickenNotInvicible(float) {
     livesRules_.dropShield();
-    setShield(false);
+    shield_.hide();
 }
 
 void LevelLayer::describeState(nlohmann::json& state) const {
@@ -314,7 +314,7 @@ void LevelLayer::chickenRebirth(float) {
 
 void LevelLayer::letChickenGo() {
     removeChild(chicken_, true);
-    setShield(false); // a pending shield timer would leave it floating alone until it fires
+    shield_.hide(); // a pending shield timer would leave it floating alone until it fires
 }
 
 void LevelLayer::getBackBirdSpeed(float) {
@@ -362,26 +362,9 @@ void LevelLayer::addABird(float) {
 
 // --- helpers ------------------------------------------------------------------------------
 
-void LevelLayer::setShield(bool shown) {
-    if (engine::Node* shield = getChildByTag(TAG_DEFEND)) {
-        shield->setVisible(shown);
-        shield->setOpacity(ShieldBlink::kFull);
-    }
-}
-
 void LevelLayer::raiseShieldFor(float seconds) {
-    shieldBlink_.start(seconds, isScheduled(&LevelLayer::chickenNotInvicible));
-    setShield(true);
+    shield_.raise(seconds, isScheduled(&LevelLayer::chickenNotInvicible));
     scheduleOnce(&LevelLayer::chickenNotInvicible, seconds);
-}
-
-void LevelLayer::blinkShield() {
-    // Counted every frame, as the shield's timer runs, shown or not.
-    const std::uint8_t opacity = shieldBlink_.step();
-    engine::Node* shield = getChildByTag(TAG_DEFEND);
-    if (shield != nullptr && shield->isVisible()) {
-        shield->setOpacity(opacity);
-    }
 }
 
 Chicken* LevelLayer::steeredChicken() const {

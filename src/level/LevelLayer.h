@@ -9,7 +9,7 @@
 #include "level/LevelTable.h"
 #include "level/LivesRules.h"
 #include "level/RandomDraws.h"
-#include "level/ShieldBlink.h"
+#include "level/ShieldPicture.h"
 #include "level/SpawnRules.h"
 #include "platform/Layer.h"
 #include "vocabulary/VisibleArea.h"
@@ -121,11 +121,8 @@ private:
     void loseLife();
     // At the level's end: the chicken leaves the layer (with clean-up), and its shield with it.
     void letChickenGo();
-    void setShield(bool shown);
     // Shows the shield for this long, unless one is on already (its end stays where it was).
     void raiseShieldFor(float seconds);
-    // The shield's picture for this frame: it blinks over its last 1.5 s.
-    void blinkShield();
     // The chicken while it is this layer's child, else null: a chicken another level took, or
     // one this level let go at its end, is not steered from here.
     Chicken* steeredChicken() const;
@@ -147,8 +144,8 @@ private:
     VisibleArea area_{};
     LevelCast cast_;
     DeathBursts deathBursts_;
+    ShieldPicture shield_;
     ComebackMarks comebackMarks_;
-    ShieldBlink shieldBlink_;
 };
 
 } // namespace coopdash
