@@ -2,6 +2,7 @@
 
 #include "driver/SessionRecorder.h"
 
+#include "driver/DecimalChars.h"
 #include "driver/RecordingFormat.h"
 #include "driver/ScriptArguments.h"
 #include "driver/ScriptWords.h"
@@ -82,7 +83,7 @@ public:
         std::size_t start = size_;
         if (std::isfinite(value) && fixed(value)) {
             double back = 0;
-            auto [end, problem] = std::from_chars(text_ + start, text_ + size_, back);
+            auto [end, problem] = fromDecimalChars(text_ + start, text_ + size_, back);
             if (problem == std::errc() && static_cast<float>(back) == value) {
                 return true;
             }
@@ -95,8 +96,7 @@ public:
 
 private:
     template <class T> bool fixed(T value) {
-        auto [end, problem] =
-            std::to_chars(text_ + size_, std::end(text_), value, std::chars_format::fixed);
+        auto [end, problem] = toFixedChars(text_ + size_, std::end(text_), value);
         if (problem != std::errc()) {
             return false;
         }
