@@ -3,6 +3,7 @@
 #include "hud/StatusLayer.h"
 
 #include "actors/ActorConventions.h"
+#include "hud/FirstPlayHint.h"
 #include "hud/GamePause.h"
 #include "hud/HudStyle.h"
 #include "hud/LevelProgress.h"
@@ -20,6 +21,7 @@
 #include <climits>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 namespace coopdash {
 
@@ -133,9 +135,21 @@ void StatusLayer::menuPauseCallback(engine::Ref*) {
     Engine& engine = Engine::instance();
     auto* snapshot =
         engine::RenderTarget::create(static_cast<int>(area_.w), static_cast<int>(area_.h));
+    // The first-play hint is no part of the paused game: its text would show through the
+    // pause's buttons. Hidden for the picture only, so the level is as it was afterwards.
+    std::vector<engine::Node*> hints;
+    for (engine::Node* child : getParent()->getChildren()) {
+        if (dynamic_cast<FirstPlayHint*>(child) != nullptr && child->isVisible()) {
+            hints.push_back(child);
+            child->setVisible(false);
+        }
+    }
     snapshot->begin();
     snapshot->visit(getParent());
     snapshot->end();
+    for (engine::Node* hint : hints) {
+        hint->setVisible(true);
+    }
     engine.pushScene(GamePause::scene(snapshot, flow_));
 }
 

@@ -1,11 +1,16 @@
 #!/usr/bin/env python3
 """The browser build played in headless Chromium as on a phone: touches, tilt and keys, a real
-tab switch, the back gesture, stored progress through reloads, broken and missing storage, two
-tabs, the software renderer at a high pixel ratio, landscape and a turn mid-level, files that
-fail to load, offline play after a first visit, an update, and the installability check. Reads
-the game's state through the page's Module.coopdash.dump() and writes a screenshot of each step.
+tab switch, the back gesture (in the pause, on the title and on the page's own screens), stored
+progress through reloads, broken and missing storage, two tabs and a new page in the same tab,
+the software renderer at a high pixel ratio, landscape and a turn mid-level, files that fail to
+load, offline play after a first visit, addresses below the root, a failed and a good update,
+the installability check online and offline, persistence asked for, the page's own screens,
+and a session recorded in the browser that the desktop build replays to the same final state.
+Reads the game's state through the page's Module.coopdash.dump() and writes a screenshot of
+each step.
 
     tests/web/web_test.py [--site build/web/site] [--shots build/web/shots] [--only NAME]
+                          [--coopdash build/release/coopdash]
 
 Every check gets a server of its own on a new port, so a new origin: no storage, worker or
 cache of one check is seen by another. Exit status 0 when every check passed, 1 when one
@@ -840,7 +845,15 @@ def offline_after_a_first_visit_and_an_update(world):
     offline(phone, True)
     phone.reload()
     state = phone.wait_for_scene("WelcomeScene", timeout=60)
-    errors = phone.tab.send("Page.getInstallabilityErrors")["installabilityErrors"]
+    # Installable from a new tab that has only the worker's copy (not the browser's cache).
+    fresh = world.phone("offline-install")
+    offline(fresh, True)
+    fresh.tab.send("Network.setCacheDisabled", cacheDisabled=True)
+    fresh.open(world.site.url)
+    fresh.wait_for("the page offline in a new tab", lambda p: p["stage"] != "loading",
+                   timeout=60, read=fresh.page)
+    errors = fresh.tab.send("Page.getInstallabilityErrors")["installabilityErrors"]
+    fresh.close()
     if errors:
         raise CheckFailed(f"offline, Chromium finds the site not installable: {errors}")
     tap_level_1(phone, tap_start(phone, state))
@@ -850,13 +863,16 @@ def offline_after_a_first_visit_and_an_update(world):
     offline(phone, False)
     world.site = Site(world.folder, port)
 
-    # A new build whose install fails (a file missing) leaves the kept copy as it was.
+    # A new build whose install fails (its page script missing) leaves the kept copy as it was.
     old_cache = phone.evaluate("caches.keys()")
     new_site = world.rebuilt_site()
     world.site.server.folder = new_site
-    world.site.server.faults = {r"\.data$": "missing"}
+    world.site.server.faults = {r"^page\.": "missing"}  # the one file the new build changed
     phone.reload()
     phone.wait_for_scene("WelcomeScene", timeout=60)
+    # The update tried to its end (the reload may have started it already).
+    phone.evaluate("navigator.serviceWorker.getRegistration().then(r => r.update())"
+                   ".then(() => true, () => true)")
     phone.wait_for("the failed update given up", lambda done: done, timeout=30,
                    read=lambda: phone.evaluate("navigator.serviceWorker.getRegistration()"
                                                ".then(r => !r.installing)"))
@@ -867,6 +883,8 @@ def offline_after_a_first_visit_and_an_update(world):
     world.site.server.faults = {}
     new_page = [n for n in os.listdir(new_site) if re.match(r"page\.\w+\.js$", n)][0]
     phone.reload()
+    phone.evaluate("navigator.serviceWorker.getRegistration().then(r => r.update())"
+                   ".then(() => true, () => true)")
     phone.wait_for("the new build's cache alone", lambda keys: keys != old_cache and
                    len(keys) == 1, timeout=30, read=lambda: phone.evaluate("caches.keys()"))
     phone.reload()
