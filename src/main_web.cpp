@@ -49,7 +49,8 @@ void beginRecording(engine::Size screen) {
         engine::Log::warn("cannot record the session: " + error);
         return;
     }
-    recorder->begin(screen, std::time(nullptr), engine::Engine::instance().settings());
+    recorder->begin(screen, std::time(nullptr), engine::Engine::instance().settings(),
+                    "in a browser");
     engine::Log::info("recording the session");
     tellPageRecording();
 }

@@ -278,6 +278,7 @@
     var js = files.js;
     var script = document.createElement("script");
     script.src = js.name;
+    script.onload = showProgress;
     script.onerror = function() {
       fail(navigator.onLine === false ? offlineText : missingText(js));
     };

@@ -186,10 +186,11 @@ void SessionRecorder::detach() {
 }
 
 void SessionRecorder::begin(engine::Size screen, std::time_t clock,
-                            const engine::SettingsStore& settings) {
+                            const engine::SettingsStore& settings, std::string_view place) {
     write(ScriptLine(kRecordingHeader)
-              .add("Coopdash " COOPDASH_VERSION " played in a window; replay it with"
-                   " coopdash --headless --script FILE")
+              .add("Coopdash " COOPDASH_VERSION " played ")
+              .add(place)
+              .add("; replay it with coopdash --headless --script FILE")
               .text());
     write(ScriptLine("screen ")
               .whole(std::lround(screen.width))

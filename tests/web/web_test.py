@@ -683,6 +683,8 @@ def a_new_page_in_the_same_tab_plays_at_once(world):
         phone.evaluate("window.coopdashOldPage = true")
         if address == "back":
             phone.back()  # the level pauses; the page stays
+            phone.wait_for("the pause after a back gesture",
+                           lambda s: s["scenes"] == ["GameScene", "Scene"])
             phone.open(world.site.url)
         else:
             phone.open(world.site.url + address)
@@ -973,6 +975,12 @@ def the_pages_own_screens(world):
         wrong.append(f"the viewport forbids zoom: {looks['viewport']}")
     if not looks["safeArea"]:
         wrong.append("nothing keeps the game inside the safe area")
+    # The bar counted what arrived over the wire: the brotli copies, every byte of them.
+    bar = phone.evaluate("({got: coopdashPage.received, total: coopdashPage.total, "
+                         "sent: COOPDASH_BUILD.files.reduce((n, f) => n + f.packed, 0)})")
+    if not bar.get("sent") or bar.get("total") != bar["sent"] or bar.get("got") != bar["sent"]:
+        wrong.append(f"the loading bar counted {bar.get('got')} of {bar.get('total')} bytes, "
+                     f"not the {bar.get('sent')} that arrived")
     tap_start(phone, state)
     phone.wait_for("full screen after the first touch", lambda full: full, timeout=5,
                    read=lambda: phone.evaluate("!!document.fullscreenElement"))

@@ -224,7 +224,7 @@ struct WebBackend::Callbacks {
 
 bool WebBackend::takesInput() {
     return current_ != nullptr && current_->launched_ && !current_->givenUp_ &&
-           !Engine::instance().hasEnded();
+           !current_->hidden_ && !current_->turned_ && !Engine::instance().hasEnded();
 }
 
 void WebBackend::pageTurned(bool turned) {

@@ -73,7 +73,7 @@ public:
     // What the page tells the running backend (Module.coopdash.setTurned, giveUp).
     static void pageTurned(bool turned);
     static void pageGaveUp();
-    // Whether the game runs and hears input: launched, not given up, not ended.
+    // Whether the game hears input: launched, not given up, not away, not ended.
     static bool takesInput();
 
 private:
