@@ -11,7 +11,8 @@
 #   make bench-startup   time the window's start-up against a bare SDL program
 #   make web             the browser build, a static site in build/web/site/
 #   make web-serve       serve that site (HOST=0.0.0.0 to reach it from a phone, PORT=8000)
-#   make web-test        play the site in headless Chromium (not part of make test)
+#   make web-test        play the site in headless Chromium, a phone's recording replayed by the
+#                        desktop build (not part of make test)
 #   make web-bench       the site's size, start and frame times beside an empty WebGL page
 #   make bench           every benchmark beside its floor (table, build/bench/results.json)
 BUILD_DIR ?= build/release
@@ -92,9 +93,11 @@ web-dist: web
 web-serve: web
 	python3 tools/web/serve.py --folder $(WEB_BUILD_DIR)/site --host $(HOST) --port $(PORT)
 
-web-test: web
+# The desktop game (make build) replays a session recorded in the browser.
+web-test: web build
 	tools/install-deps.sh web-test
-	python3 tests/web/web_test.py --site $(WEB_BUILD_DIR)/site --shots $(WEB_BUILD_DIR)/shots
+	python3 tests/web/web_test.py --site $(WEB_BUILD_DIR)/site --shots $(WEB_BUILD_DIR)/shots \
+		--coopdash $(BUILD_DIR)/coopdash
 
 web-bench: web
 	tools/install-deps.sh web-test

@@ -2,6 +2,7 @@
 
 #include "driver/SessionRecorder.h"
 
+#include "driver/DecimalChars.h"
 #include "driver/RecordingFormat.h"
 #include "driver/ScriptArguments.h"
 #include "driver/ScriptWords.h"
@@ -115,7 +116,7 @@ public:
         std::size_t start = size_;
         if (std::isfinite(value) && fixed(value)) {
             double back = 0;
-            auto [end, problem] = std::from_chars(text_ + start, text_ + size_, back);
+            auto [end, problem] = fromDecimalChars(text_ + start, text_ + size_, back);
             if (problem == std::errc() && static_cast<float>(back) == value) {
                 return true;
             }
@@ -128,8 +129,7 @@ public:
 
 private:
     template <class T> bool fixed(T value) {
-        auto [end, problem] =
-            std::to_chars(text_ + size_, std::end(text_), value, std::chars_format::fixed);
+        auto [end, problem] = toFixedChars(text_ + size_, std::end(text_), value);
         if (problem != std::errc()) {
             return false;
         }
@@ -250,10 +250,11 @@ void SessionRecorder::detach() {
 }
 
 void SessionRecorder::begin(engine::Size screen, std::time_t clock,
-                            const engine::SettingsStore& settings) {
+                            const engine::SettingsStore& settings, std::string_view place) {
     write(ScriptLine(kRecordingHeader)
-              .add("Coopdash " COOPDASH_VERSION " played in a window; replay it with"
-                   " coopdash --headless --script FILE")
+              .add("Coopdash " COOPDASH_VERSION " played ")
+              .add(place)
+              .add("; replay it with coopdash --headless --script FILE")
               .text());
     write(ScriptLine("screen ")
               .whole(std::lround(screen.width))

@@ -49,7 +49,9 @@ public:
     // clock the game reads at `clock` (seconds) for the rest of the run and seeds the random
     // generator with it, as a replay does; writes the set-up and `launch`, and from then on
     // hears the engine's input.
-    void begin(engine::Size screen, std::time_t clock, const engine::SettingsStore& settings);
+    // place ("in a window", "in a browser") is said in the script's first line.
+    void begin(engine::Size screen, std::time_t clock, const engine::SettingsStore& settings,
+               std::string_view place = "in a window");
     // Writes the frames run since the last input, `dump` and the state as it stands now; stops
     // hearing and frees the clock. False, with error set, when the file was not written whole.
     bool finish(std::string& error);

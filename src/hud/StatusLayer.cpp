@@ -4,6 +4,7 @@
 
 #include "actors/ActorConventions.h"
 #include "hud/EdgeFlash.h"
+#include "hud/FirstPlayHint.h"
 #include "hud/GamePause.h"
 #include "hud/HudStyle.h"
 #include "hud/LevelProgress.h"
@@ -22,6 +23,7 @@
 #include <climits>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 namespace coopdash {
 
@@ -166,9 +168,21 @@ void StatusLayer::menuPauseCallback(engine::Ref*) {
     Engine& engine = Engine::instance();
     auto* snapshot =
         engine::RenderTarget::create(static_cast<int>(area_.w), static_cast<int>(area_.h));
+    // The first-play hint is no part of the paused game: its text would show through the
+    // pause's buttons. Hidden for the picture only, so the level is as it was afterwards.
+    std::vector<engine::Node*> hints;
+    for (engine::Node* child : getParent()->getChildren()) {
+        if (dynamic_cast<FirstPlayHint*>(child) != nullptr && child->isVisible()) {
+            hints.push_back(child);
+            child->setVisible(false);
+        }
+    }
     snapshot->begin();
     snapshot->visit(getParent());
     snapshot->end();
+    for (engine::Node* hint : hints) {
+        hint->setVisible(true);
+    }
     // Leaving a level under way asks first; from an end panel there is nothing left to lose.
     engine.pushScene(GamePause::scene(snapshot, flow_, clock != Clock::Stopped));
 }

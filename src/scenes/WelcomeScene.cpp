@@ -5,6 +5,7 @@
 #include "hud/SettingsScene.h"
 #include "hud/SinkingButton.h"
 #include "hud/SoundSwitch.h"
+#include "level/LevelScenery.h"
 #include "platform/Engine.h"
 #include "platform/Sprite.h"
 #include "platform/input/Listeners.h"
@@ -40,6 +41,10 @@ bool WelcomeScene::init() {
     auto* earth = Sprite::create("image/earth.png");
     earth->setPosition(cx, cy - 240 + earth->getContentSize().height / 2);
     addChild(earth);
+    // On a screen taller than the design, soil under the earth as the levels have it.
+    if (Sprite* soil = soilBelowGround(VisibleArea::current())) {
+        addChild(soil);
+    }
     auto* title = Sprite::create("image/coopdash.png");
     title->setPosition(cx, cy + 150);
     addChild(title);
