@@ -203,16 +203,16 @@ void InstructionCounts::measure(const std::string& program, const std::vector<Le
         Figure figure = pairFigure(
             std::string("drawn frame, ") + DrawnFrames::shots()[shot].name + ", instructions",
             counts[2 * levels + 2 * shot], counts[2 * levels + 2 * shot + 1], goals::kDrawnFrame);
-        figure.addNote(std::to_string(kDrawsCounted) + " draws each");
+        figure.addNote(
+            std::to_string(kDrawsCounted) +
+            " draws each, the floor's calls the same as ours (the engine's kept copies)");
         table.add(figure);
     }
     if (shots > kScaledShot) {
-        Figure figure =
-            pairFigure(std::string("drawn frame, ") + DrawnFrames::shots()[kScaledShot].name +
-                           ", scale 2 (544 × 960), instructions",
-                       counts[scaled], counts[2 * levels + 2 * kScaledShot], goals::kDrawnAtScale2);
-        figure.addNote("software renderer, pictures stretched linearly as in the window; the floor "
-                       "column is the same frame at 272 × 480");
+        Figure figure = pairFigure(DrawnFrames::scalingTitle(2) + ", instructions", counts[scaled],
+                                   counts[2 * levels + 2 * kScaledShot], goals::kDrawnAtScale2);
+        figure.addNote("a scaling row, not a floor: the floor column is our own frame at 272 × "
+                       "480; software renderer, pictures stretched linearly as in the window");
         table.add(figure);
     }
     if (!quick) {
@@ -270,7 +270,8 @@ int InstructionCounts::countOne(const std::string& what, long frames) {
         GameSession session(scale);
         LevelRun run = recordLevelRun(session, shot.level, frames);
         DrawnFrames::prepare(session, run, shot);
-        floors::DrawList list = DrawnFrames::recordFrame(session);
+        floors::DrawList list =
+            DrawnFrames::recordFrame(session, DrawnFrames::Copies::AsTheEngineDraws);
         SDL_Renderer* renderer = engine::Engine::instance().renderer()->sdl();
         counted([&] {
             for (long i = 0; i < kDrawsCounted; ++i) {
