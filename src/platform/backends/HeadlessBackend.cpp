@@ -1,5 +1,5 @@
-// The headless backend, on SDL's software renderer drawing onto a surface and the silent
-// audio driver; screenshots of that surface.
+// The headless backend, on SDL's software renderer drawing onto a surface, with no audio
+// device (effects recorded only); screenshots of that surface.
 
 #include "platform/backends/HeadlessBackend.h"
 
@@ -24,7 +24,7 @@ constexpr int kTouchId = 0;
 HeadlessBackend::HeadlessBackend(Size screen) {
     Engine& engine = Engine::instance();
     engine.setView(std::make_unique<View>("Coopdash", screen));
-    engine.setAudio(AudioPlayer::open(true));
+    engine.setAudio(AudioPlayer::withoutDevice());
     IMG_Init(IMG_INIT_PNG);
     int width = static_cast<int>(std::lround(screen.width));
     int height = static_cast<int>(std::lround(screen.height));

@@ -17,8 +17,8 @@ namespace engine {
 class Renderer;
 
 // Runs the engine without a window, an audio device or a display: a software renderer on a
-// surface of the device's screen size (the same pixels on every machine), the silent audio
-// driver, and input handed in by the caller. Frames run back to back. Owns the engine's view
+// surface of the device's screen size (the same pixels on every machine), effects recorded but
+// no audio device opened (no audio thread), and input handed in by the caller. Frames run back to back. Owns the engine's view
 // and renderer for its lifetime and resets the engine when it goes.
 class HeadlessBackend {
 public:
