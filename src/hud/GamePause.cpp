@@ -23,9 +23,8 @@ namespace coopdash {
 using engine::Engine;
 
 namespace {
-// Slider value v (0..1) is the sensitivity kResponseLow + kResponseSpan * v.
-constexpr float kResponseLow = 40;
-constexpr float kResponseSpan = 40;
+// Slider value v (0..1) is the sensitivity kResponseMin + kResponseSpan * v.
+constexpr float kResponseSpan = settings::kResponseMax - settings::kResponseMin;
 constexpr engine::Color3 kSnapshotGrey{166, 166, 166};
 // The sound toggle sits under the slider's caption.
 constexpr float kSoundToggleDrop = 110;
@@ -78,7 +77,7 @@ bool GamePause::init() {
     slider->setMinimumAllowedValue(0);
     slider->setMaximumAllowedValue(5);
     float response = engine.settings().getFloat(settings::kResponse, settings::kResponseDefault);
-    slider->setValue((response - kResponseLow) / kResponseSpan);
+    slider->setValue((response - settings::kResponseMin) / kResponseSpan);
     slider->setPosition(cx, cy - 30);
     // setValue above sends no value-changed event, so opening the pause scene writes nothing;
     // only a touch that moves the value stores a new sensitivity.
@@ -96,8 +95,8 @@ void GamePause::describeState(nlohmann::json& state) const {
 }
 
 void GamePause::valueChanged(engine::Slider* sender) {
-    Engine::instance().settings().setFloat(settings::kResponse,
-                                           sender->getValue() * kResponseSpan + kResponseLow);
+    Engine::instance().settings().setFloat(settings::kResponse, sender->getValue() * kResponseSpan +
+                                                                    settings::kResponseMin);
 }
 
 void GamePause::menuContinueCallback(engine::Ref*) {

@@ -34,6 +34,7 @@ const WeatherEffect kWeatherEffects[] = {
     {&LevelTable::rain, &ParticleEffect::createRain, 100, 1.0f, false, TAG_RAIN},
 };
 
+// Sizes, places and distances in points.
 constexpr float kShieldScale = 0.7f;
 constexpr float kLeastBoxSide = 1;
 constexpr float kWorldWidth = 350; // wider than any screen, so nothing slips past an end

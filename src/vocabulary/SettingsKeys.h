@@ -23,9 +23,12 @@ inline bool levelLockDefault(int level) {
     return level != 1;
 }
 
-// Float: the tilt sensitivity; the slider keeps it between 40 and 80.
+// Float: the tilt sensitivity; the pause scene's slider keeps it from kResponseMin to
+// kResponseMax (the file can hold anything).
 inline constexpr const char* kResponse = "response";
 inline constexpr float kResponseDefault = 60.0f;
+inline constexpr float kResponseMin = 40.0f;
+inline constexpr float kResponseMax = 80.0f;
 
 // Integer per level, "level<N>BestFrames": the quickest win of the level, in frames of play
 // (1/60 s each). Absent (or not a positive integer) while the level has never been won.

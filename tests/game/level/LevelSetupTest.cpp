@@ -123,6 +123,14 @@ TEST_P(EveryLevel, RebirthSpotsSpawnPlacesAndOddsFollowItsTable) {
     EXPECT_EQ(table->spawnCalls, want.spawnCalls);
 }
 
+TEST(ExpectedLevelRows, EveryLevelHasItsRowInItsPlace) {
+    ASSERT_EQ(expectedLevels().size(), static_cast<std::size_t>(coopdash::kLevelCount))
+        << "a level added needs its row in tests/game/level/ExpectedLevels.h (docs/levels.md)";
+    for (std::size_t row = 0; row < expectedLevels().size(); ++row) {
+        EXPECT_EQ(expectedLevels()[row].number, static_cast<int>(row) + 1);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Levels, EveryLevel, testing::ValuesIn(expectedLevels()),
                          [](const testing::TestParamInfo<ExpectedLevel>& param) {
                              return "Level" + std::to_string(param.param.number);

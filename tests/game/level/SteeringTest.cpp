@@ -90,6 +90,18 @@ TEST(SensitivityRules, TheStoredResponseIsBroughtInto40To80ThenTruncated) {
     EXPECT_EQ(coopdash::sensitivityFromResponse(kNaN), 60);
 }
 
+TEST(SensitivityRules, TheSlidersRangeHoldsBothItsEnds) {
+    struct Case {
+        float response;
+        bool inRange;
+    };
+    for (const Case& c : {Case{40, true}, Case{80, true}, Case{60, true}, Case{39.99f, false},
+                          Case{80.01f, false}, Case{0, false}, Case{kNaN, false},
+                          Case{std::numeric_limits<float>::infinity(), false}}) {
+        EXPECT_EQ(coopdash::isResponseInRange(c.response), c.inRange) << c.response;
+    }
+}
+
 class SteeringTest : public LevelTest {};
 
 TEST_F(SteeringTest, ATouchFlapsOnlyWhilePlayingButIsAlwaysClaimed) {
