@@ -28,7 +28,21 @@ constexpr float kResponseSpan = settings::kResponseMax - settings::kResponseMin;
 constexpr engine::Color3 kSnapshotGrey{166, 166, 166};
 // The sound toggle sits under the slider's caption.
 constexpr float kSoundToggleDrop = 110;
+
+constexpr const char* kContinue = "image/CloseNormal.png";
+constexpr const char* kContinuePressed = "image/CloseSelected.png";
+constexpr const char* kBack = "image/back.png";
+constexpr const char* kSliderTrack = "image/rectangle2.png";
+constexpr const char* kSliderFill = "image/rectangle.png";
+constexpr const char* kSliderThumb = "image/feather.png";
+constexpr const char* kSliderCaption = "image/sensibility.png";
+constexpr const char* kPictures[] = {kContinue,   kContinuePressed, kBack,         kSliderTrack,
+                                     kSliderFill, kSliderThumb,     kSliderCaption};
 } // namespace
+
+std::span<const char* const> GamePause::pictures() {
+    return kPictures;
+}
 
 engine::Scene* GamePause::scene(engine::RenderTarget* snapshot, SceneFlow* flow) {
     engine::Size size = Engine::instance().getVisibleSize();
@@ -59,12 +73,10 @@ bool GamePause::init() {
     const float cy = size.height / 2;
 
     auto* resume = engine::ImageMenuItem::create(
-        "image/CloseNormal.png", "image/CloseSelected.png",
-        [this](engine::Ref* sender) { menuContinueCallback(sender); });
+        kContinue, kContinuePressed, [this](engine::Ref* sender) { menuContinueCallback(sender); });
     resume->setPosition(cx + 25, cy + 30);
-    auto* back =
-        engine::ImageMenuItem::create("image/back.png", "image/back.png",
-                                      [this](engine::Ref* sender) { menuBackCallback(sender); });
+    auto* back = engine::ImageMenuItem::create(
+        kBack, kBack, [this](engine::Ref* sender) { menuBackCallback(sender); });
     back->setPosition(cx - 25, cy + 30);
     auto* sound = SoundSwitch::createToggle(nullptr);
     sound->setPosition(cx, cy - kSoundToggleDrop);
@@ -72,8 +84,7 @@ bool GamePause::init() {
     menu->setPosition(0, 0);
     addChild(menu, 2);
 
-    auto* slider =
-        engine::Slider::create("image/rectangle2.png", "image/rectangle.png", "image/feather.png");
+    auto* slider = engine::Slider::create(kSliderTrack, kSliderFill, kSliderThumb);
     slider->setMinimumAllowedValue(0);
     slider->setMaximumAllowedValue(5);
     float response = engine.settings().getFloat(settings::kResponse, settings::kResponseDefault);
@@ -84,7 +95,7 @@ bool GamePause::init() {
     slider->addValueChangedHandler([this](engine::Slider* sender) { valueChanged(sender); });
     addChild(slider);
 
-    auto* caption = engine::Sprite::create("image/sensibility.png");
+    auto* caption = engine::Sprite::create(kSliderCaption);
     caption->setPosition(cx, cy - 60);
     addChild(caption);
     return true;

@@ -22,7 +22,7 @@ void SoundSwitch::set(bool on) {
     engine.audio().setEffectsVolume(on ? 1.0f : 0.0f);
     engine.settings().setBool(settings::kSoundOn, on);
     if (on) {
-        engine.audio().playEffect("sounds/whenDian.wav");
+        engine.audio().playEffect(kSwitchedOn);
     }
 }
 

@@ -16,6 +16,8 @@ class SoundSwitch {
 public:
     // True while effects are heard (the effect volume is above 0).
     static bool isOn();
+    // The effect played as sound is switched on.
+    static constexpr const char* kSwitchedOn = "sounds/whenDian.wav";
     // Sets the volume to 1 or 0 and stores the choice; turning sound on plays a short chime.
     static void set(bool on);
     // At launch: the volume as stored (heard when nothing is).
