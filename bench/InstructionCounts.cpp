@@ -14,14 +14,17 @@
 #include "platform/Renderer.h"
 
 #include <SDL.h>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iomanip>
 #include <iostream>
 #include <memory>
 #include <sstream>
 #include <unistd.h>
+#include <valgrind/callgrind.h>
 
 // The one function callgrind counts in (--toggle-collect): only the work it is handed, none of
 // what sets that work up. C linkage gives it a name that does not depend on the compiler (the
@@ -49,7 +52,8 @@ struct Count {
     std::FILE* pipe = nullptr;
     bool ok = false;
     double instructions = 0;
-    long units = 0; // frames or draws counted
+    std::vector<double> parts; // of a child that dumps after each frame: each frame's count
+    long units = 0;            // frames or draws counted
     std::string outcome;
 };
 
@@ -65,26 +69,26 @@ void start(Count& count, const std::string& program, long frames, const std::str
     count.file = folder + "/callgrind." + std::to_string(::getpid()) + "." +
                  std::to_string(std::hash<std::string>{}(count.what));
     std::string command = "SDL_AUDIODRIVER=dummy valgrind --tool=callgrind --collect-atstart=no "
-                          "--toggle-collect='bench_counted_work*' --callgrind-out-file=" +
+                          "--toggle-collect='bench_counted_work*' --combine-dumps=yes "
+                          "--dump-line=no --callgrind-out-file=" +
                           shellQuoted(count.file) + " " + shellQuoted(program) + " --count " +
                           shellQuoted(count.what) + " --count-frames " + std::to_string(frames) +
                           " 2>/dev/null";
     count.pipe = ::popen(command.c_str(), "r");
 }
 
-// The total of instructions callgrind wrote ("summary: N" or "totals: N"), or a negative number.
-double totalIn(const std::string& file) {
+// The instructions of each part callgrind wrote ("totals: N"; the child dumps a part after each
+// frame it counts one by one, and callgrind one at its exit).
+std::vector<double> partsIn(const std::string& file) {
     std::ifstream in(file);
-    std::string line;
-    double total = -1;
-    while (std::getline(in, line)) {
-        for (const char* key : {"summary: ", "totals: "}) {
-            if (line.rfind(key, 0) == 0) {
-                total = std::stod(line.substr(std::string(key).size()));
-            }
+    std::vector<double> parts;
+    const std::string key = "totals: ";
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind(key, 0) == 0) {
+            parts.push_back(std::stod(line.substr(key.size())));
         }
     }
-    return total;
+    return parts;
 }
 
 void finish(Count& count) {
@@ -101,7 +105,11 @@ void finish(Count& count) {
     std::string word;
     lines >> word >> count.units;
     std::getline(lines >> std::ws, count.outcome);
-    count.instructions = totalIn(count.file);
+    count.parts = partsIn(count.file);
+    count.instructions = count.parts.empty() ? -1 : 0;
+    for (double part : count.parts) {
+        count.instructions += part;
+    }
     count.ok = exited && word == "units" && count.units > 0 && count.instructions > 0;
     std::error_code ignored;
     std::filesystem::remove(count.file, ignored);
@@ -119,6 +127,35 @@ Figure pairFigure(const std::string& name, const Count& ours, const Count& floor
     } else {
         figure.note = "not counted: " + (ours.ok ? floor.what : ours.what) + " failed";
     }
+    return figure;
+}
+
+// The frame of play with the most instructions after the first, against the run's median frame:
+// a frame that stops to decode a picture or read a sound shows here.
+Figure longestFrame(const Count& count, const LevelRun& run) {
+    Figure figure;
+    figure.name = "most instructions in one frame of play, level " + std::to_string(run.level) +
+                  ", against the median frame";
+    figure.unit = "k instructions";
+    figure.goal = goals::kLongestFrame;
+    // The child's parts: one per frame, then callgrind's own at the exit (nothing counted).
+    const std::size_t frames = count.parts.empty() ? 0 : count.parts.size() - 1;
+    if (!count.ok || frames < 2 || static_cast<long>(frames) != run.frames) {
+        figure.note = "unmeasured: " + count.what + " failed";
+        return figure;
+    }
+    const auto first = count.parts.begin();
+    const auto end = first + static_cast<std::ptrdiff_t>(frames);
+    const auto most = std::max_element(first + 1, end);
+    figure.ours = *most / 1000;
+    figure.floor = medianOf(std::vector<double>(first + 1, end)) / 1000;
+    std::ostringstream note;
+    note << "not a floor: the floor column is the median frame of the same run; the most is frame "
+         << (most - first) << " of " << frames << " (the first, " << std::fixed
+         << std::setprecision(0) << count.parts.front() / 1000
+         << " k, left out); the level started in a fresh session, nothing loaded before its "
+            "set-up";
+    figure.note = note.str();
     return figure;
 }
 
@@ -166,6 +203,11 @@ void InstructionCounts::measure(const std::string& program, const std::vector<Le
     const std::size_t scaled = counts.size();
     if (shots > kScaledShot) {
         counts.emplace_back().what = "drawn " + std::to_string(kScaledShot) + " ours 2";
+    }
+    // Each frame of each level's run counted alone, in a session where nothing is loaded yet.
+    const std::size_t perFrame = counts.size();
+    for (std::size_t level = 1; level <= levels; ++level) {
+        counts.emplace_back().what = "frames " + std::to_string(level) + " ours";
     }
     const std::size_t startup = counts.size();
     if (!quick) {
@@ -215,6 +257,9 @@ void InstructionCounts::measure(const std::string& program, const std::vector<Le
                        "480; software renderer, pictures stretched linearly as in the window");
         table.add(figure);
     }
+    for (std::size_t level = 1; level <= levels; ++level) {
+        table.add(longestFrame(counts[perFrame + level - 1], runs[level - 1]));
+    }
     if (!quick) {
         Figure figure = pairFigure("start-up to the first frame, headless, instructions",
                                    counts[startup], counts[startup + 1], goals::kStartup);
@@ -263,6 +308,22 @@ int InstructionCounts::countOne(const std::string& what, long frames) {
             units = static_cast<long>(space.stepCount());
         }
         std::cout << "units " << units << " " << outcomeOf(session) << "\n";
+        return 0;
+    }
+    if (kind == "frames" && index >= 1 && index <= 9) {
+        LevelRun run;
+        {
+            GameSession recording;
+            run = recordLevelRun(recording, static_cast<int>(index), frames);
+        }
+        // Anew, with nothing decoded or read: as the first level a player starts.
+        GameSession session;
+        LevelReplay replay(session, run);
+        while (!replay.done()) {
+            counted([&] { replay.frame(); });
+            CALLGRIND_DUMP_STATS;
+        }
+        std::cout << "units " << replay.framesRun() << " " << outcomeOf(session) << "\n";
         return 0;
     }
     if (kind == "drawn" && index < DrawnFrames::shots().size()) {
