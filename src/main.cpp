@@ -15,6 +15,7 @@
 #include "platform/backends/WindowBackend.h"
 
 #include <SDL.h>
+#include <csignal>
 #include <ctime>
 #include <filesystem>
 #include <iostream>
@@ -124,6 +125,9 @@ int main(int argc, char** argv) {
     }
     int status = 0;
     if (options.headless) {
+        // A closed pipe on standard output is a failed write, reported as such (exit 1),
+        // not a death by signal.
+        std::signal(SIGPIPE, SIG_IGN);
         coopdash::ScenarioDriver driver(std::cout, std::cerr, options.settingsPath,
                                         options.outputFolders);
         status = driver.runFile(options.script, std::cin);

@@ -32,7 +32,7 @@ opening() {
 {
     opening 56 360 hint
     printf 'wait 1\nscreenshot %s/first-play.png\n' "$out"
-} | "$game" --headless --script -
+} | "$game" --headless --script - --output "$out"
 
 # Level 1 to its end: after FIRST seconds, MOVE three times, GAP seconds apart, then a picture
 # once the panel has shown its buttons.

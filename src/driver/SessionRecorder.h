@@ -34,9 +34,11 @@ namespace coopdash {
 // background and at the end. Handling an input allocates nothing.
 class SessionRecorder : public engine::InputObserver {
 public:
-    // Creates or replaces the file at path. Null, with error set, when it cannot be written or
-    // is one the game writes itself: the settings file at settingsPath or one of the store's
-    // files beside it.
+    // Creates the file at path, or replaces one that is empty or a recording (it begins with
+    // the recording header). Null, with error set, when it cannot be written, holds something
+    // else (left as it was), or is one the game writes itself: the settings file at
+    // settingsPath or one of the store's files beside it, by name or as another (hard) link of
+    // one of them.
     static std::unique_ptr<SessionRecorder>
     create(const std::string& path, const std::string& settingsPath, std::string& error);
     ~SessionRecorder() override;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cfloat>
+#include <chrono>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -308,6 +309,58 @@ TEST_F(SettingsStoreWrite, ALockThatCannotBeHadIsWaitedForBrieflyThenSaidOnce) {
     EXPECT_EQ(json::parse(readFile(file()))["lives"], 0);
     ASSERT_EQ(warnings().size(), 1u);
     EXPECT_TRUE(mentions(warnings()[0], std::strerror(EISDIR))) << warnings()[0];
+}
+
+TEST_F(SettingsStoreWrite, AStuckLockHolderCostsOneWaitOnTheClockNotOnePerSave) {
+    int held = ::open(file("settings.json.lock").c_str(), O_RDWR | O_CREAT, 0644);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    auto store = SettingsStore::openFile(file());
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    store->setInt("lives", 3);
+    const auto waited = Clock::now() - start;
+    EXPECT_GE(waited, std::chrono::milliseconds(2000)) << "the wait is two seconds of the clock";
+    // Were each save to wait again, these five would take ten seconds at least.
+    for (int level = 1; level <= 5; ++level) {
+        store->setInt("level", level);
+    }
+    EXPECT_LT(Clock::now() - start - waited, std::chrono::seconds(5));
+    EXPECT_EQ(json::parse(readFile(file())), (json{{"lives", 3}, {"level", 5}}));
+    ASSERT_EQ(warnings().size(), 1u) << "one warning for the session";
+    EXPECT_TRUE(mentions(warnings()[0], "without its lock (another process held")) << warnings()[0];
+    ::close(held);
+}
+
+TEST_F(SettingsStoreWrite, AFolderRenamedUnderTheStoreKeepsItsSaves) {
+    fs::create_directories(folder_ / "data");
+    auto store = SettingsStore::openFile((folder_ / "data" / "settings.json").string());
+    store->setInt("lives", 3);
+    fs::rename(folder_ / "data", folder_ / "moved");
+    fs::create_directories(folder_ / "elsewhere");
+    fs::create_directory_symlink(folder_ / "elsewhere", folder_ / "data");
+    store->setInt("level", 2);
+    EXPECT_EQ(json::parse(readFile(folder_ / "moved" / "settings.json")),
+              (json{{"lives", 3}, {"level", 2}}))
+        << "the folder opened at the start";
+    EXPECT_TRUE(fs::is_empty(folder_ / "elsewhere")) << "no save, lock or temporary file there";
+}
+
+TEST_F(SettingsStoreRecovery, AFileBrokenUnderARunningGameIsKeptAsideAtTheNextSave) {
+    writeFile(file(), R"({"levelSelect": 4, "theirs": true})");
+    auto store = SettingsStore::openFile(file());
+    store->setInt("lives", 3);
+    writeFile(file(), R"({"levelSelect": 4, "theirs": tr)"); // another program, cut short
+    store->setInt("level", 2);
+    EXPECT_EQ(json::parse(readFile(file())),
+              (json{{"levelSelect", 4}, {"theirs", true}, {"lives", 3}, {"level", 2}}))
+        << "what this game holds";
+    std::vector<std::string> names = entries(folder_);
+    ASSERT_EQ(names.size(), 3u) << testing::PrintToString(names);
+    EXPECT_TRUE(names[1].starts_with("settings.json.corrupt-")) << names[1];
+    EXPECT_EQ(readFile(folder_ / names[1]), R"({"levelSelect": 4, "theirs": tr)");
+    ASSERT_EQ(warnings().size(), 1u);
+    EXPECT_TRUE(mentions(warnings()[0], "is not valid JSON now; moved it to")) << warnings()[0];
 }
 
 TEST_F(SettingsStoreWrite, APlantedTemporaryIsNeverWrittenThrough) {
