@@ -142,10 +142,11 @@ bool HeadlessBackend::screenshot(const std::string& path, std::string& error) {
     return true;
 }
 
-const std::vector<std::uint8_t>* HeadlessBackend::screenshotPng(std::string& error) {
+const std::vector<std::uint8_t>* HeadlessBackend::screenshotPng(std::string& error, bool stored) {
     if (!drawScreen(error)) {
         return nullptr;
     }
+    pngWriter_.setLevel(stored ? PngWriter::kStored : PngWriter::kFast);
     std::string why;
     const std::vector<std::uint8_t>* png = pngWriter_.encode(surface_, why);
     if (png == nullptr) {
