@@ -197,7 +197,7 @@ double threadSeconds() {
 
 // Processor seconds (user and system, of all its threads) of `game --headless --script path`,
 // from its start to its end, or a negative number when it failed; what it printed, into dumped.
-// Not counted: the time it waits (SDL's silent audio device drains two buffers as it closes).
+// Not counted: the time it only waits.
 double wholeProcess(const std::string& game, const std::string& path, std::string& dumped) {
     int output[2];
     if (::pipe(output) != 0) {
@@ -409,34 +409,38 @@ void measureDriverSpeed(const std::string& game, const std::vector<LevelRun>& ru
                             problems);
     }
 
-    // A screenshot each second of the level's recorded minute, as a bot taking many would.
+    // A screenshot each second of the level's recorded minute, as a bot taking many would: the
+    // default PNG, and the stored one ("fast").
     const LevelRun& minute = runs.back();
-    ScriptFolder folder;
-    const std::string path =
-        folder.write("shots.scenario",
-                     scriptFor(minute.level, minute.inputs, minute.frames, "screenshot shot.png"));
     const double simulated = simulatedSeconds(minute.frames, minute.level);
-    Speeds speeds;
-    OtherWork others;
-    std::string dumped;
-    for (int i = 0; i < repeats; ++i) {
-        speeds.add(simulated, path.empty() ? -1 : wholeProcess(game, path, dumped));
+    for (const char* how : {"", " fast"}) {
+        ScriptFolder folder;
+        const std::string path =
+            folder.write("shots.scenario", scriptFor(minute.level, minute.inputs, minute.frames,
+                                                     std::string("screenshot shot.png") + how));
+        Speeds speeds;
+        OtherWork others;
+        std::string dumped;
+        for (int i = 0; i < repeats; ++i) {
+            speeds.add(simulated, path.empty() ? -1 : wholeProcess(game, path, dumped));
+        }
+        Figure figure;
+        figure.name = "driver speed, level " + std::to_string(minute.level) + ", with a" +
+                      (*how != 0 ? " fast" : "") + " screenshot a second";
+        figure.unit = "× real time";
+        figure.ours = speeds.median();
+        figure.oursSpread = speeds.spread();
+        figure.goal = goals::kDriverWithScreenshots;
+        figure.note = runsNote(repeats, simulated, "whole process, launch and menus included") +
+                      "; `screenshot shot.png" + how + "`";
+        judgeOnIdleMachine(figure, others.processorsBusy());
+        if (speeds.failed) {
+            figure.note = "the script failed";
+            problems.push_back(figure.name + ": the driver refused the script, or it did not "
+                                             "reach the level");
+        }
+        table.add(figure);
     }
-    Figure figure;
-    figure.name =
-        "driver speed, level " + std::to_string(minute.level) + ", with a screenshot a second";
-    figure.unit = "× real time";
-    figure.ours = speeds.median();
-    figure.oursSpread = speeds.spread();
-    figure.goal = goals::kDriverWithScreenshots;
-    figure.note = runsNote(repeats, simulated, "whole process, launch and menus included");
-    judgeOnIdleMachine(figure, others.processorsBusy());
-    if (speeds.failed) {
-        figure.note = "the script failed";
-        problems.push_back(figure.name + ": the driver refused the script, or it did not reach "
-                                         "the level");
-    }
-    table.add(figure);
 }
 
 } // namespace bench
