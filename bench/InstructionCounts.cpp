@@ -52,8 +52,11 @@ struct Count {
     std::FILE* pipe = nullptr;
     bool ok = false;
     double instructions = 0;
-    std::vector<double> parts; // of a child that dumps after each frame: each frame's count
-    long units = 0;            // frames or draws counted
+    // Of a child that dumps after each frame: each frame's count, and what Chipmunk spent in it
+    // growing its contact buffers (kChipmunkGrowth).
+    std::vector<double> parts;
+    std::vector<double> chipmunkGrowth;
+    long units = 0; // frames or draws counted
     std::string outcome;
 };
 
@@ -77,18 +80,40 @@ void start(Count& count, const std::string& program, long frames, const std::str
     count.pipe = ::popen(command.c_str(), "r");
 }
 
-// The instructions of each part callgrind wrote ("totals: N"; the child dumps a part after each
-// frame it counts one by one, and callgrind one at its exit).
-std::vector<double> partsIn(const std::string& file) {
+// Chipmunk's own work in a new space's first steps: it allocates and clears a contact buffer
+// in each of them (the bare floor's space the same), as many as the contacts it keeps.
+constexpr const char* kChipmunkGrowth = "cpSpacePushFreshContactBuffer";
+
+// Of each part callgrind wrote (the child dumps one after each frame it counts one by one, and
+// callgrind one at its exit): its instructions ("totals: N", at the part's end) and those of
+// the calls to kChipmunkGrowth in it (a "cfn=(ID)" line, then "calls=" and the line with the
+// call's cost, last; the ID is named where it first appears, "fn=(ID) NAME" or "cfn=(ID) NAME").
+void readParts(const std::string& file, Count& count) {
     std::ifstream in(file);
-    std::vector<double> parts;
-    const std::string key = "totals: ";
+    const std::string totals = "totals: ";
+    std::string growthId; // "(ID)" once the name has been seen
+    bool growthCall = false;
+    bool costNext = false;
+    double growth = 0;
     for (std::string line; std::getline(in, line);) {
-        if (line.rfind(key, 0) == 0) {
-            parts.push_back(std::stod(line.substr(key.size())));
+        if (costNext) {
+            costNext = false;
+            growth += std::stod(line.substr(line.find_last_of(' ') + 1));
+        } else if (line.rfind("fn=", 0) == 0 || line.rfind("cfn=", 0) == 0) {
+            const std::size_t open = line.find('(');
+            const std::string id = line.substr(open, line.find(')') - open + 1);
+            if (growthId.empty() && line.find(kChipmunkGrowth) != std::string::npos) {
+                growthId = id;
+            }
+            growthCall = line[0] == 'c' && id == growthId;
+        } else if (line.rfind("calls=", 0) == 0) {
+            costNext = growthCall;
+        } else if (line.rfind(totals, 0) == 0) {
+            count.parts.push_back(std::stod(line.substr(totals.size())));
+            count.chipmunkGrowth.push_back(growth);
+            growth = 0;
         }
     }
-    return parts;
 }
 
 void finish(Count& count) {
@@ -105,7 +130,7 @@ void finish(Count& count) {
     std::string word;
     lines >> word >> count.units;
     std::getline(lines >> std::ws, count.outcome);
-    count.parts = partsIn(count.file);
+    readParts(count.file, count);
     count.instructions = count.parts.empty() ? -1 : 0;
     for (double part : count.parts) {
         count.instructions += part;
@@ -144,17 +169,23 @@ Figure longestFrame(const Count& count, const LevelRun& run) {
         figure.note = "unmeasured: " + count.what + " failed";
         return figure;
     }
-    const auto first = count.parts.begin();
-    const auto end = first + static_cast<std::ptrdiff_t>(frames);
-    const auto most = std::max_element(first + 1, end);
+    std::vector<double> ours(frames);
+    double growth = 0;
+    for (std::size_t i = 0; i < frames; ++i) {
+        ours[i] = count.parts[i] - count.chipmunkGrowth[i];
+        growth = std::max(growth, count.chipmunkGrowth[i]);
+    }
+    const auto most = std::max_element(ours.begin() + 1, ours.end());
     figure.ours = *most / 1000;
-    figure.floor = medianOf(std::vector<double>(first + 1, end)) / 1000;
+    figure.floor = medianOf(std::vector<double>(ours.begin() + 1, ours.end())) / 1000;
     std::ostringstream note;
-    note << "not a floor: the floor column is the median frame of the same run; the most is frame "
-         << (most - first) << " of " << frames << " (the first, " << std::fixed
-         << std::setprecision(0) << count.parts.front() / 1000
+    note << std::fixed << std::setprecision(0)
+         << "not a floor: the floor column is the median frame of the same run; the most is frame "
+         << (most - ours.begin()) << " of " << frames << " (the first, " << ours.front() / 1000
          << " k, left out); the level started in a fresh session, nothing loaded before its "
-            "set-up";
+            "set-up; less Chipmunk's growing its contact buffers in the space's first steps (up "
+            "to "
+         << growth / 1000 << " k a frame, the bare floor's the same)";
     figure.note = note.str();
     return figure;
 }
