@@ -8,7 +8,6 @@
 #include "OtherWork.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <map>
 #include <regex>
 #include <sstream>
