@@ -100,8 +100,10 @@ void readParts(const std::string& file, Count& count) {
             costNext = false;
             growth += std::stod(line.substr(line.find_last_of(' ') + 1));
         } else if (line.rfind("fn=", 0) == 0 || line.rfind("cfn=", 0) == 0) {
-            const std::size_t open = line.find('(');
-            const std::string id = line.substr(open, line.find(')') - open + 1);
+            // "(ID)", or the whole name where callgrind writes names uncompressed.
+            const std::string name = line.substr(line.find('=') + 1);
+            const std::size_t close = name.find(')');
+            const std::string id = close == std::string::npos ? name : name.substr(0, close + 1);
             if (growthId.empty() && line.find(kChipmunkGrowth) != std::string::npos) {
                 growthId = id;
             }
@@ -167,6 +169,11 @@ Figure longestFrame(const Count& count, const LevelRun& run) {
     const std::size_t frames = count.parts.empty() ? 0 : count.parts.size() - 1;
     if (!count.ok || frames < 2 || static_cast<long>(frames) != run.frames) {
         figure.note = "unmeasured: " + count.what + " failed";
+        return figure;
+    }
+    if (count.outcome != run.outcome.describe()) {
+        figure.note = "unmeasured: the run counted frame by frame ended at " + count.outcome +
+                      ", not where the recording did";
         return figure;
     }
     std::vector<double> ours(frames);
