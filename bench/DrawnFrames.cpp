@@ -38,6 +38,20 @@ std::string scaledName(int scale) {
            std::to_string(scale);
 }
 
+} // namespace
+
+// "drawing scaled up, level 9, fireworks, 272 × 480 to 544 × 960 (scale 2)"
+std::string DrawnFrames::scalingTitle(int scale) {
+    return std::string("drawing scaled up, ") + kShots[kScaledShot].name + ", " +
+           std::to_string(GameSession::kScreenWidth) + " × " +
+           std::to_string(GameSession::kScreenHeight) + " to " +
+           std::to_string(GameSession::kScreenWidth * scale) + " × " +
+           std::to_string(GameSession::kScreenHeight * scale) + " (scale " + std::to_string(scale) +
+           ")";
+}
+
+namespace {
+
 std::string nameOf(const DrawnFrames::Shot& shot) {
     return std::string("drawn frame/") + shot.name;
 }
@@ -66,12 +80,10 @@ std::vector<std::uint32_t> DrawnFrames::screenPixels() {
     return all;
 }
 
-floors::DrawList DrawnFrames::recordFrame(GameSession& session) {
-    // Without the engine's own kept copies: the list is what bare SDL is asked to draw the
-    // frame from the pictures themselves, stretching and flipping each copy as it goes.
+floors::DrawList DrawnFrames::recordFrame(GameSession& session, Copies copies) {
     engine::Renderer& renderer = *engine::Engine::instance().renderer();
     const bool ownCopies = renderer.ownCopies();
-    renderer.setOwnCopies(false);
+    renderer.setOwnCopies(copies == Copies::AsTheEngineDraws && ownCopies);
     floors::DrawList list;
     recordDrawing(&list);
     session.draw();
@@ -92,7 +104,7 @@ DrawnFrames::DrawnFrames(const std::vector<LevelRun>& runs, Timing timing) : run
         auto floor = [this, &shot](benchmark::State& state) {
             GameSession session;
             prepare(session, shot);
-            floors::DrawList list = recordFrame(session);
+            floors::DrawList list = recordFrame(session, Copies::AsTheEngineDraws);
             SDL_Renderer* renderer = screen();
             for (auto _ : state) {
                 floors::replay(renderer, list);
@@ -135,9 +147,20 @@ void DrawnFrames::check(std::vector<std::string>& problems) {
     for (const Shot& shot : kShots) {
         GameSession session;
         prepare(session, shot);
-        floors::DrawList list = recordFrame(session);
+        floors::DrawList list = recordFrame(session, Copies::AsTheEngineDraws);
         calls_.push_back(list.size());
-        session.draw(); // as the engine draws it, from its kept copies
+        // The floor must make the very calls that ours makes as it is timed (the same copies of
+        // the same textures), and draw the same picture.
+        floors::DrawList timed;
+        recordDrawing(&timed);
+        session.draw();
+        recordDrawing(nullptr);
+        if (timed != list) {
+            problems.push_back(std::string(shot.name) + ": the floor's " +
+                               std::to_string(list.size()) + " SDL calls are not the " +
+                               std::to_string(timed.size()) +
+                               " that the engine makes drawing the frame: it draws another way");
+        }
         std::vector<std::uint32_t> engineDrew = screenPixels();
         floors::replay(screen(), list);
         std::vector<std::uint32_t> floorDrew = screenPixels();
@@ -161,23 +184,20 @@ void DrawnFrames::report(const BenchmarkResults& results, FigureTable& table) co
                                            BenchmarkResults::kMicroseconds, goals::kDrawnFrame);
         std::size_t index = static_cast<std::size_t>(&shot - kShots);
         if (index < calls_.size()) {
-            figure.addNote(std::to_string(calls_[index]) + " SDL calls; software renderer, " +
+            figure.addNote(std::to_string(calls_[index]) +
+                           " SDL calls, the floor's the same as ours (the engine's kept copies "
+                           "of stretched and flipped pictures); software renderer, " +
                            std::to_string(GameSession::kScreenWidth) + " × " +
                            std::to_string(GameSession::kScreenHeight) + " pixels");
         }
         table.add(figure);
     }
     for (int scale : kScales) {
-        const int width = GameSession::kScreenWidth * scale;
-        const int height = GameSession::kScreenHeight * scale;
-        Figure figure = results.pairFigure(
-            scaledName(scale),
-            std::string("drawn frame, ") + kShots[kScaledShot].name + ", scale " +
-                std::to_string(scale) + " (" + std::to_string(width) + " × " +
-                std::to_string(height) + ")",
-            BenchmarkResults::kMicroseconds, scale == 2 ? goals::kDrawnAtScale2 : Goal{});
-        figure.addNote("software renderer, pictures stretched linearly as in the window; the floor "
-                       "column is the same frame at 272 × 480, and " +
+        Figure figure = results.pairFigure(scaledName(scale), scalingTitle(scale),
+                                           BenchmarkResults::kMicroseconds,
+                                           scale == 2 ? goals::kDrawnAtScale2 : Goal{});
+        figure.addNote("a scaling row, not a floor: the floor column is our own frame at 272 × "
+                       "480; software renderer, pictures stretched linearly as in the window; " +
                        std::to_string(scale * scale) + " × is what the pixels alone would cost");
         table.add(figure);
     }

@@ -37,9 +37,15 @@ public:
     static const Shot& busiest();
     // Brings session to the moment the shot shows: run (the shot's level) played for a while.
     static void prepare(GameSession& session, const LevelRun& run, const Shot& shot);
-    // The engine's next frame as a list of SDL calls, drawn from the pictures themselves (the
-    // engine's own kept copies off).
-    static floors::DrawList recordFrame(GameSession& session);
+    // How a recorded frame draws its copies: as the engine draws them, from the stretched and
+    // flipped copies it keeps (the drawn-frame floors: the same calls as ours, bare), or from the
+    // pictures themselves, SDL stretching and flipping each copy as it goes (the window's floor,
+    // whose list names each picture by its file).
+    enum class Copies { AsTheEngineDraws, FromThePictures };
+    // The engine's next frame as a list of SDL calls.
+    static floors::DrawList recordFrame(GameSession& session, Copies copies);
+    // The scaling row's title at scale.
+    static std::string scalingTitle(int scale);
     // The session's screen as it shows now, ARGB8888, row after row.
     static std::vector<std::uint32_t> screenPixels();
 

@@ -64,6 +64,8 @@ const char* verdictText(Verdict verdict) {
         return "**no**";
     case Verdict::Unclear:
         return "unclear";
+    case Verdict::Unmeasured:
+        return "unmeasured";
     case Verdict::None:
         break;
     }
@@ -130,26 +132,29 @@ std::optional<Spread> Figure::ratioSpread() const {
 }
 
 Verdict Figure::verdict() const {
-    if (!judgeable && goal.kind != Goal::Kind::None) {
-        return Verdict::Unclear;
-    }
     switch (goal.kind) {
     case Goal::Kind::None:
         return Verdict::None;
     case Goal::Kind::RatioAtMost:
     case Goal::Kind::RatioAtLeast:
         if (auto r = ratio()) {
+            if (!judgeable) {
+                return Verdict::Unclear;
+            }
             Spread range = ratioSpread().value_or(Spread{*r, *r});
             return judged(range.low, range.high, goal.limit, goal.kind == Goal::Kind::RatioAtLeast);
         }
-        return Verdict::None;
+        return Verdict::Unmeasured;
     case Goal::Kind::AtMost:
     case Goal::Kind::AtLeast:
         if (ours) {
+            if (!judgeable) {
+                return Verdict::Unclear;
+            }
             Spread range = oursSpread.value_or(Spread{*ours, *ours});
             return judged(range.low, range.high, goal.limit, goal.kind == Goal::Kind::AtLeast);
         }
-        return Verdict::None;
+        return Verdict::Unmeasured;
     }
     return Verdict::None;
 }

@@ -40,6 +40,9 @@ enum class Verdict {
     Met,     // met all across the spread
     NotMet,  // missed all across the spread
     Unclear, // the spread straddles the goal: this run cannot tell
+    // A goal with nothing measured to judge it by (a start that showed no frames, a driver
+    // that failed): never met.
+    Unmeasured,
 };
 
 // One row of the results: our figure, the floor's for the same work where there is one.

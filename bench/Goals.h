@@ -9,6 +9,8 @@ namespace bench::goals {
 
 inline const Goal kSimulatedFrame{Goal::Kind::RatioAtMost, 2.0, "≤ 2 × floor"};
 inline const Goal kDrawnFrame{Goal::Kind::RatioAtMost, 1.2, "≤ 1.2 × floor"};
+// No frame of play over 3 times the median frame's work (after the first).
+inline const Goal kLongestFrame{Goal::Kind::RatioAtMost, 3.0, "≤ 3 × the median frame"};
 inline const Goal kDrawnAtScale2{Goal::Kind::RatioAtMost, 4.5, "≤ 4.5 × the 272 × 480 frame"};
 inline const Goal kStartup{Goal::Kind::RatioAtMost, 1.3, "≤ 1.3 × floor"};
 inline const Goal kNoHitch{Goal::Kind::AtMost, 25.0, "≤ 25 ms"};

@@ -14,14 +14,17 @@
 #include "platform/Renderer.h"
 
 #include <SDL.h>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iomanip>
 #include <iostream>
 #include <memory>
 #include <sstream>
 #include <unistd.h>
+#include <valgrind/callgrind.h>
 
 // The one function callgrind counts in (--toggle-collect): only the work it is handed, none of
 // what sets that work up. C linkage gives it a name that does not depend on the compiler (the
@@ -49,6 +52,10 @@ struct Count {
     std::FILE* pipe = nullptr;
     bool ok = false;
     double instructions = 0;
+    // Of a child that dumps after each frame: each frame's count, and what Chipmunk spent in it
+    // growing its contact buffers (kChipmunkGrowth).
+    std::vector<double> parts;
+    std::vector<double> chipmunkGrowth;
     long units = 0; // frames or draws counted
     std::string outcome;
 };
@@ -65,26 +72,50 @@ void start(Count& count, const std::string& program, long frames, const std::str
     count.file = folder + "/callgrind." + std::to_string(::getpid()) + "." +
                  std::to_string(std::hash<std::string>{}(count.what));
     std::string command = "SDL_AUDIODRIVER=dummy valgrind --tool=callgrind --collect-atstart=no "
-                          "--toggle-collect='bench_counted_work*' --callgrind-out-file=" +
+                          "--toggle-collect='bench_counted_work*' --combine-dumps=yes "
+                          "--dump-line=no --callgrind-out-file=" +
                           shellQuoted(count.file) + " " + shellQuoted(program) + " --count " +
                           shellQuoted(count.what) + " --count-frames " + std::to_string(frames) +
                           " 2>/dev/null";
     count.pipe = ::popen(command.c_str(), "r");
 }
 
-// The total of instructions callgrind wrote ("summary: N" or "totals: N"), or a negative number.
-double totalIn(const std::string& file) {
+// Chipmunk's own work in a new space's first steps: it allocates and clears a contact buffer
+// in each of them (the bare floor's space the same), as many as the contacts it keeps.
+constexpr const char* kChipmunkGrowth = "cpSpacePushFreshContactBuffer";
+
+// Of each part callgrind wrote (the child dumps one after each frame it counts one by one, and
+// callgrind one at its exit): its instructions ("totals: N", at the part's end) and those of
+// the calls to kChipmunkGrowth in it (a "cfn=(ID)" line, then "calls=" and the line with the
+// call's cost, last; the ID is named where it first appears, "fn=(ID) NAME" or "cfn=(ID) NAME").
+void readParts(const std::string& file, Count& count) {
     std::ifstream in(file);
-    std::string line;
-    double total = -1;
-    while (std::getline(in, line)) {
-        for (const char* key : {"summary: ", "totals: "}) {
-            if (line.rfind(key, 0) == 0) {
-                total = std::stod(line.substr(std::string(key).size()));
+    const std::string totals = "totals: ";
+    std::string growthId; // "(ID)" once the name has been seen
+    bool growthCall = false;
+    bool costNext = false;
+    double growth = 0;
+    for (std::string line; std::getline(in, line);) {
+        if (costNext) {
+            costNext = false;
+            growth += std::stod(line.substr(line.find_last_of(' ') + 1));
+        } else if (line.rfind("fn=", 0) == 0 || line.rfind("cfn=", 0) == 0) {
+            // "(ID)", or the whole name where callgrind writes names uncompressed.
+            const std::string name = line.substr(line.find('=') + 1);
+            const std::size_t close = name.find(')');
+            const std::string id = close == std::string::npos ? name : name.substr(0, close + 1);
+            if (growthId.empty() && line.find(kChipmunkGrowth) != std::string::npos) {
+                growthId = id;
             }
+            growthCall = line[0] == 'c' && id == growthId;
+        } else if (line.rfind("calls=", 0) == 0) {
+            costNext = growthCall;
+        } else if (line.rfind(totals, 0) == 0) {
+            count.parts.push_back(std::stod(line.substr(totals.size())));
+            count.chipmunkGrowth.push_back(growth);
+            growth = 0;
         }
     }
-    return total;
 }
 
 void finish(Count& count) {
@@ -101,7 +132,11 @@ void finish(Count& count) {
     std::string word;
     lines >> word >> count.units;
     std::getline(lines >> std::ws, count.outcome);
-    count.instructions = totalIn(count.file);
+    readParts(count.file, count);
+    count.instructions = count.parts.empty() ? -1 : 0;
+    for (double part : count.parts) {
+        count.instructions += part;
+    }
     count.ok = exited && word == "units" && count.units > 0 && count.instructions > 0;
     std::error_code ignored;
     std::filesystem::remove(count.file, ignored);
@@ -119,6 +154,46 @@ Figure pairFigure(const std::string& name, const Count& ours, const Count& floor
     } else {
         figure.note = "not counted: " + (ours.ok ? floor.what : ours.what) + " failed";
     }
+    return figure;
+}
+
+// The frame of play with the most instructions after the first, against the run's median frame:
+// a frame that stops to decode a picture or read a sound shows here.
+Figure longestFrame(const Count& count, const LevelRun& run) {
+    Figure figure;
+    figure.name = "most instructions in one frame of play, level " + std::to_string(run.level) +
+                  ", against the median frame";
+    figure.unit = "k instructions";
+    figure.goal = goals::kLongestFrame;
+    // The child's parts: one per frame, then callgrind's own at the exit (nothing counted).
+    const std::size_t frames = count.parts.empty() ? 0 : count.parts.size() - 1;
+    if (!count.ok || frames < 2 || static_cast<long>(frames) != run.frames) {
+        figure.note = "unmeasured: " + count.what + " failed";
+        return figure;
+    }
+    if (count.outcome != run.outcome.describe()) {
+        figure.note = "unmeasured: the run counted frame by frame ended at " + count.outcome +
+                      ", not where the recording did";
+        return figure;
+    }
+    std::vector<double> ours(frames);
+    double growth = 0;
+    for (std::size_t i = 0; i < frames; ++i) {
+        ours[i] = count.parts[i] - count.chipmunkGrowth[i];
+        growth = std::max(growth, count.chipmunkGrowth[i]);
+    }
+    const auto most = std::max_element(ours.begin() + 1, ours.end());
+    figure.ours = *most / 1000;
+    figure.floor = medianOf(std::vector<double>(ours.begin() + 1, ours.end())) / 1000;
+    std::ostringstream note;
+    note << std::fixed << std::setprecision(0)
+         << "not a floor: the floor column is the median frame of the same run; the most is frame "
+         << (most - ours.begin()) << " of " << frames << " (the first, " << ours.front() / 1000
+         << " k, left out); the level started in a fresh session, nothing loaded before its "
+            "set-up; less Chipmunk's growing its contact buffers in the space's first steps (up "
+            "to "
+         << growth / 1000 << " k a frame, the bare floor's the same)";
+    figure.note = note.str();
     return figure;
 }
 
@@ -167,6 +242,11 @@ void InstructionCounts::measure(const std::string& program, const std::vector<Le
     if (shots > kScaledShot) {
         counts.emplace_back().what = "drawn " + std::to_string(kScaledShot) + " ours 2";
     }
+    // Each frame of each level's run counted alone, in a session where nothing is loaded yet.
+    const std::size_t perFrame = counts.size();
+    for (std::size_t level = 1; level <= levels; ++level) {
+        counts.emplace_back().what = "frames " + std::to_string(level) + " ours";
+    }
     const std::size_t startup = counts.size();
     if (!quick) {
         for (const char* side : {"ours", "floor"}) {
@@ -203,17 +283,20 @@ void InstructionCounts::measure(const std::string& program, const std::vector<Le
         Figure figure = pairFigure(
             std::string("drawn frame, ") + DrawnFrames::shots()[shot].name + ", instructions",
             counts[2 * levels + 2 * shot], counts[2 * levels + 2 * shot + 1], goals::kDrawnFrame);
-        figure.addNote(std::to_string(kDrawsCounted) + " draws each");
+        figure.addNote(
+            std::to_string(kDrawsCounted) +
+            " draws each, the floor's calls the same as ours (the engine's kept copies)");
         table.add(figure);
     }
     if (shots > kScaledShot) {
-        Figure figure =
-            pairFigure(std::string("drawn frame, ") + DrawnFrames::shots()[kScaledShot].name +
-                           ", scale 2 (544 × 960), instructions",
-                       counts[scaled], counts[2 * levels + 2 * kScaledShot], goals::kDrawnAtScale2);
-        figure.addNote("software renderer, pictures stretched linearly as in the window; the floor "
-                       "column is the same frame at 272 × 480");
+        Figure figure = pairFigure(DrawnFrames::scalingTitle(2) + ", instructions", counts[scaled],
+                                   counts[2 * levels + 2 * kScaledShot], goals::kDrawnAtScale2);
+        figure.addNote("a scaling row, not a floor: the floor column is our own frame at 272 × "
+                       "480; software renderer, pictures stretched linearly as in the window");
         table.add(figure);
+    }
+    for (std::size_t level = 1; level <= levels; ++level) {
+        table.add(longestFrame(counts[perFrame + level - 1], runs[level - 1]));
     }
     if (!quick) {
         Figure figure = pairFigure("start-up to the first frame, headless, instructions",
@@ -265,12 +348,29 @@ int InstructionCounts::countOne(const std::string& what, long frames) {
         std::cout << "units " << units << " " << outcomeOf(session) << "\n";
         return 0;
     }
+    if (kind == "frames" && index >= 1 && index <= 9) {
+        LevelRun run;
+        {
+            GameSession recording;
+            run = recordLevelRun(recording, static_cast<int>(index), frames);
+        }
+        // Anew, with nothing decoded or read: as the first level a player starts.
+        GameSession session;
+        LevelReplay replay(session, run);
+        while (!replay.done()) {
+            counted([&] { replay.frame(); });
+            CALLGRIND_DUMP_STATS;
+        }
+        std::cout << "units " << replay.framesRun() << " " << outcomeOf(session) << "\n";
+        return 0;
+    }
     if (kind == "drawn" && index < DrawnFrames::shots().size()) {
         const DrawnFrames::Shot& shot = DrawnFrames::shots()[index];
         GameSession session(scale);
         LevelRun run = recordLevelRun(session, shot.level, frames);
         DrawnFrames::prepare(session, run, shot);
-        floors::DrawList list = DrawnFrames::recordFrame(session);
+        floors::DrawList list =
+            DrawnFrames::recordFrame(session, DrawnFrames::Copies::AsTheEngineDraws);
         SDL_Renderer* renderer = engine::Engine::instance().renderer()->sdl();
         counted([&] {
             for (long i = 0; i < kDrawsCounted; ++i) {

@@ -2,6 +2,9 @@
 
 #include "OtherWork.h"
 
+#include "FigureTable.h"
+
+#include <cstdio>
 #include <fstream>
 #include <string>
 #include <unistd.h>
@@ -61,6 +64,25 @@ std::optional<double> OtherWork::processorsBusy() const {
     }
     const double others = (*busy - *machineBusy_) - (ownSeconds() - own_);
     return others > 0 ? others / span : 0.0;
+}
+
+void judgeOnIdleMachine(Figure& figure, std::optional<double> othersBusy) {
+    if (!othersBusy) {
+        figure.judgeable = false;
+        figure.addNote("the machine's load could not be read (/proc/stat), so the goal is not "
+                       "judged");
+        return;
+    }
+    char shown[32];
+    std::snprintf(shown, sizeof shown, "%.2f", *othersBusy);
+    if (*othersBusy > OtherWork::kMostBusy) {
+        figure.judgeable = false;
+        figure.addNote(std::string("the rest of the machine kept ") + shown +
+                       " processors busy meanwhile, so the goal is not judged");
+    } else {
+        figure.addNote(std::string("the rest of the machine kept ") + shown +
+                       " processors busy (idle)");
+    }
 }
 
 } // namespace bench

@@ -8,6 +8,8 @@
 
 namespace bench {
 
+struct Figure;
+
 // The user and system time in used, in seconds.
 double processorSeconds(const rusage& used);
 
@@ -28,5 +30,11 @@ private:
     double own_;                        // seconds, this process and its children
     std::chrono::steady_clock::time_point began_;
 };
+
+// A figure of time alone, or a ratio of two sides not timed in the same rounds, is judged only
+// where the rest of the machine stayed idle while it was measured: othersBusy (processors' worth,
+// empty where it could not be read) at most OtherWork::kMostBusy. Else its goal is unclear. The
+// note says how busy it was either way.
+void judgeOnIdleMachine(Figure& figure, std::optional<double> othersBusy);
 
 } // namespace bench

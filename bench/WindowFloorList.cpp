@@ -90,7 +90,8 @@ std::size_t writeWindowFloorList(const LevelRun& run, const std::string& path,
         recordPictureSources(&sources);
         GameSession session;
         showAsTheWindow(session, run);
-        const floors::DrawList list = DrawnFrames::recordFrame(session);
+        const floors::DrawList list =
+            DrawnFrames::recordFrame(session, DrawnFrames::Copies::FromThePictures);
         recordPictureSources(nullptr);
         calls = list.size();
 

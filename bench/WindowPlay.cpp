@@ -5,9 +5,9 @@
 #include "CommandOutput.h"
 #include "FigureTable.h"
 #include "Goals.h"
+#include "OtherWork.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <map>
 #include <regex>
 #include <sstream>
@@ -32,16 +32,8 @@ struct PlayLine {
     std::string renderer;
 };
 
-// An idle machine: the other processes kept at most this much of one processor busy.
-constexpr double kIdleOthers = 0.2;
 // The missed-frame goal is for this long a play.
 constexpr int kGoalSeconds = 180;
-
-std::string shownOthers(double processors) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%.2f", processors);
-    return text;
-}
 
 // Each scale's game and bare lines, by scale.
 std::map<std::string, std::map<std::string, PlayLine>> parse(const std::string& output) {
@@ -132,13 +124,10 @@ void measureWindowPlay(const std::string& script, const std::string& buildDir, i
             if (row.goal.kind != Goal::Kind::None) {
                 // A frame missed while other work held the processors says nothing of ours.
                 // So does a play shorter than the goal's.
-                const double busiest = std::max(ours.others, floor.others);
-                const bool idle = busiest <= kIdleOthers;
-                figure.judgeable = idle && seconds >= kGoalSeconds;
-                figure.addNote("the rest of the machine kept " + shownOthers(busiest) +
-                               " processors busy (" + (idle ? "idle" : "not idle") + ")");
-                if (!figure.judgeable) {
-                    figure.addNote("the goal cannot be read from this run");
+                judgeOnIdleMachine(figure, std::max(ours.others, floor.others));
+                if (seconds < kGoalSeconds) {
+                    figure.judgeable = false;
+                    figure.addNote("a shorter play than the goal's, so the goal is not judged");
                 }
             }
             if (row.field == &PlayLine::allocations) {

@@ -4,7 +4,11 @@
 # Measured with an audio device that opens (SDL's silent driver), one that fails, and SDL's own
 # choice (without a sound card, ALSA finds no device). Prints the median of RUNS starts of each,
 # in milliseconds, and the ratio. Then the hitch: the game's longest frame interval in the two
-# seconds after its first frame, for each audio set-up, over HITCH_RUNS starts.
+# seconds after its first frame, for each audio set-up, over HITCH_RUNS starts, each start's
+# figure on the line ("-": a start whose frames did not cover those two seconds, so nothing was
+# measured). Each line ends with how busy the rest of the machine kept its processors meanwhile
+# ("others", processors' worth): the two programs are timed in turns, not side by side, so a
+# ratio of them holds only on an idle machine.
 #   tools/startup-bench.sh BUILD_DIR [RUNS [HITCH_RUNS]]   (make bench-startup runs it)
 # SDL_RENDER_DRIVER=software measures the software renderer; by default both programs take
 # the accelerated one where there is one, as a player's window does.
@@ -23,6 +27,7 @@ finish() {
 	rm -rf "$work"
 }
 . "$here/virtual-display.sh"
+. "$here/lib/machine-load.sh"
 trap finish EXIT
 start_virtual_display
 
@@ -78,31 +83,45 @@ alternate() {
 		"$1" "$build/coopdash" --verbose --scale 2 --settings "$settings" >>"$work/game.times"
 	done
 }
+# This shell's own time holds its waited-for children's: both programs and the tools it ran.
 for audio in dummy failing default; do
 	audio_setup "$audio"
+	load_start $$ "$xvfb_pid"
 	alternate first_frame "$runs"
 	bare="$(median "$work/bare.times")"
 	game="$(median "$work/game.times")"
-	echo "  audio $audio: game $game, bare $bare, ratio $(awk -v g="$game" -v b="$bare" 'BEGIN { printf "%.2f", g / b }')"
+	echo "  audio $audio: game $game, bare $bare, ratio $(awk -v g="$game" -v b="$bare" 'BEGIN { printf "%.2f", g / b }'), others $(load_others $$ "$xvfb_pid")"
 done
 
 # The longest interval between two frames in the two seconds after the first, in milliseconds,
-# of "$@" run with COOPDASH_FRAME_TIMES: the game runs 2.5 s writing its frame times and is then
-# stopped; the bare program draws its pictures for 2.5 s the same way and stops by itself.
+# of "$@" run with COOPDASH_FRAME_TIMES, or "-" when its frames do not cover those two seconds (a
+# start that showed no second frame has measured nothing). Once the program says its first frame
+# is shown, the game runs 2.2 s more and is then stopped; the bare program draws its pictures
+# for 2.2 s after its first frame and stops by itself.
 longest_interval() {
 	rm -f "$work/frames"
-	COOPDASH_FRAME_TIMES="$work/frames" "$@" >/dev/null 2>&1 &
+	: >"$work/err"
+	COOPDASH_FRAME_TIMES="$work/frames" COOPDASH_LOOP_SECONDS=2.2 "$@" >/dev/null 2>"$work/err" &
 	pid=$!
-	sleep 2.7
-	kill "$pid" 2>/dev/null || true
+	until grep -q "first frame shown" "$work/err"; do
+		kill -0 "$pid" 2>/dev/null || break
+		sleep 0.05
+	done
+	case "$1" in
+	*bare_window) ;;
+	*)
+		sleep 2.2
+		kill "$pid" 2>/dev/null || true
+		;;
+	esac
 	wait "$pid" 2>/dev/null || true
-	awk 'NR > 1 { t += $1; if (t <= 2000 && $1 > m) m = $1 } END { printf "%.1f\n", m }' \
-		"$work/frames"
+	if [ -e "$work/frames" ]; then awk -f "$here/lib/longest-interval.awk" "$work/frames"; else echo -; fi
 }
 
 echo "longest frame interval in the 2 s after the first frame, $hitch_runs starts (ms):"
 for audio in dummy failing default; do
 	audio_setup "$audio"
+	load_start $$ "$xvfb_pid"
 	alternate longest_interval "$hitch_runs"
-	echo "  hitch audio $audio: median $(middle "$work/game.times"), worst $(sort -n "$work/game.times" | tail -1), bare $(middle "$work/bare.times")"
+	echo "  hitch audio $audio: game $(echo $(cat "$work/game.times")); bare $(echo $(cat "$work/bare.times")); others $(load_others $$ "$xvfb_pid")"
 done

@@ -44,30 +44,10 @@ trap finish EXIT
 start_virtual_display 2048x2048x24
 export SDL_AUDIODRIVER=dummy
 
-now_ms() { echo $(($(date +%s%N) / 1000000)); }
-
-# The processor time the whole machine has spent busy, and that process $1 has spent, in clock
-# ticks (/proc/stat's first line; utime and stime of /proc/PID/stat, read after its name).
-machine_ticks() { awk '/^cpu / { print $2 + $3 + $4 + $7 + $8 + $9; exit }' /proc/stat; }
-process_ticks() { sed 's/.*) //' "/proc/$1/stat" | awk '{ print $12 + $13 }'; }
-ticks_a_second="$(getconf CLK_TCK)"
-
-# How busy the rest of the machine was while $1 played: the processors' time of every process
-# but the program (pid) and the display server (xvfb_pid), from the readings taken by
-# note_start, in processors' worth (0.5: half a processor busy all along). A missed frame can
-# only be blamed on the program when this is near 0.
-note_start() {
-	start_machine="$(machine_ticks)"
-	start_own=$(($(process_ticks "$pid") + $(process_ticks "$xvfb_pid")))
-	start_ms="$(now_ms)"
-}
-others_busy() {
-	own=$(($(process_ticks "$pid") + $(process_ticks "$xvfb_pid") - start_own))
-	awk -v all=$(($(machine_ticks) - start_machine)) -v own="$own" -v tick="$ticks_a_second" \
-		-v ms=$(($(now_ms) - start_ms)) 'BEGIN {
-			busy = ms > 0 ? (all - own) / tick / (ms / 1000) : 0
-			printf "%.2f", busy < 0 ? 0 : busy }'
-}
+# How busy the rest of the machine was while a program played: every process's processor time
+# but the program's (pid) and the display server's (xvfb_pid). A missed frame can only be blamed
+# on the program when this is near 0.
+. "$here/lib/machine-load.sh"
 
 # Peak resident memory of process $1 in MB, read while it runs.
 peak_mb() { awk '/^VmHWM:/ { printf "%.1f", $2 / 1024 }' "/proc/$1/status"; }
@@ -94,9 +74,9 @@ summary() { # $1 frame times, $2 span in ms, $3 the counter's file
 # Key presses that play: a flap (Space) about every 0.3 s, the tilt held left or right for a
 # second or two in turn, for $1 seconds.
 play_keys() {
-	end=$(($(now_ms) + $1 * 1000))
+	end=$(($(load_now_ms) + $1 * 1000))
 	turn=0
-	while [ "$(now_ms)" -lt "$end" ]; do
+	while [ "$(load_now_ms)" -lt "$end" ]; do
 		turn=$((turn + 1))
 		case $((turn % 3)) in
 		0) side=Left ;;
@@ -134,13 +114,13 @@ JSON
 	xdotool mousemove --window "$window" $((216 * scale)) $(((480 - 160) * scale)) click 1
 	sleep 2
 	kill -USR1 "$pid"
-	begin="$(now_ms)"
-	note_start
+	begin="$(load_now_ms)"
+	load_start "$pid" "$xvfb_pid"
 	play_keys "$seconds"
 	if [ -n "${SHOT:-}" ]; then import -window "$window" "$SHOT-$scale.png"; fi
 	peak="$(peak_mb "$pid")"
-	others="$(others_busy)"
-	span=$(($(now_ms) - begin))
+	others="$(load_others "$pid" "$xvfb_pid")"
+	span=$(($(load_now_ms) - begin))
 	kill "$pid"
 	wait "$pid" 2>/dev/null || true
 	pid=""
@@ -156,11 +136,11 @@ JSON
 	sleep 3
 	peak=""
 	if kill -USR1 "$pid" 2>/dev/null; then
-		begin="$(now_ms)"
-		note_start
+		begin="$(load_now_ms)"
+		load_start "$pid" "$xvfb_pid"
 		sleep "$seconds"
 		peak="$(peak_mb "$pid" 2>/dev/null)" || peak=""
-		others="$(others_busy)"
+		others="$(load_others "$pid" "$xvfb_pid")"
 	fi
 	status=0
 	wait "$pid" 2>/dev/null || status=$?
@@ -170,5 +150,5 @@ JSON
 		cat "$work/bare.err"
 		exit 1
 	fi
-	echo "  play scale $scale bare: $(summary "$work/frames" "$(($(now_ms) - begin))" "$work/count"), peak $peak, others $others"
+	echo "  play scale $scale bare: $(summary "$work/frames" "$(($(load_now_ms) - begin))" "$work/count"), peak $peak, others $others"
 done

@@ -23,6 +23,10 @@ constexpr StateAnimation kAnimations[] = {
 
 Chicken* Chicken::sharedChicken_ = nullptr;
 
+std::span<const StateAnimation> Chicken::animations() {
+    return kAnimations;
+}
+
 Chicken* Chicken::getInstance() {
     if (sharedChicken_ != nullptr) {
         return sharedChicken_;

@@ -4,6 +4,8 @@
 
 #include "actors/AnimatedActor.h"
 
+#include <span>
+
 namespace coopdash {
 
 // The player's character: one shared instance for the whole run. The level layer places it,
@@ -19,6 +21,8 @@ public:
     Chicken();
     bool init() override;
     const char* className() const override { return "Chicken"; }
+    // The frames of its states, for a level to load before its first frame.
+    static std::span<const StateAnimation> animations();
 
     void chickenRun();  // RUN, looping the run animation (nothing when already RUN)
     void chickenStay(); // STAY, looping the stay frame (nothing when already STAY)

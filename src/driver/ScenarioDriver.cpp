@@ -42,6 +42,7 @@ constexpr double kMaxScreenSide = 4096;
 // The argument parsers of the commands below.
 constexpr ArgumentParser kNothing{0, 0, Reader::None};
 constexpr ArgumentParser kPath{1, 1, Reader::Word};
+constexpr ArgumentParser kShot{1, 2, Reader::Shot};
 constexpr ArgumentParser kPair{2, 2, Reader::Numbers};
 constexpr ArgumentParser kAxes{1, 3, Reader::Numbers};
 constexpr ArgumentParser kFrames{1, 1, Reader::Frames};
@@ -268,7 +269,8 @@ const std::vector<ScenarioDriver::Command>& ScenarioDriver::commands() {
              return {};
          }},
         {"dump", Phase::Play, kNothing, [](D& d, const A&) { return d.dump(); }},
-        {"screenshot", Phase::Play, kPath, [](D& d, const A& a) { return d.screenshot(a.word); }},
+        {"screenshot", Phase::Play, kShot,
+         [](D& d, const A& a) { return d.screenshot(a.word, a.fast); }},
     };
     return table;
 }
@@ -481,7 +483,7 @@ ScriptOutcome ScenarioDriver::useSettings(std::string_view path) {
     return {};
 }
 
-ScriptOutcome ScenarioDriver::screenshot(std::string_view path) {
+ScriptOutcome ScenarioDriver::screenshot(std::string_view path, bool fast) {
     ScriptFile file;
     if (ScriptOutcome bad =
             folders_.find(path, ScriptFileKind::Screenshot, "cannot write the screenshot", file)) {
@@ -491,7 +493,7 @@ ScriptOutcome ScenarioDriver::screenshot(std::string_view path) {
         return refused;
     }
     std::string error;
-    const std::vector<std::uint8_t>* png = backend_->screenshotPng(error);
+    const std::vector<std::uint8_t>* png = backend_->screenshotPng(error, fast);
     if (png == nullptr) {
         return ScriptFailure{1, error};
     }

@@ -62,7 +62,8 @@ private:
     // A recording that ends without its closing lines: warns, and prints the state marked so.
     ScriptOutcome endUnfinishedRecording(const std::string& name);
     ScriptOutcome useSettings(std::string_view path);
-    ScriptOutcome screenshot(std::string_view path);
+    // fast: the PNG stored uncompressed (the same picture, written several times faster).
+    ScriptOutcome screenshot(std::string_view path, bool fast);
 
     std::ostream& out_;
     std::ostream& err_;

@@ -164,6 +164,13 @@ ScriptOutcome readArguments(const ArgumentParser& parser,
         return {};
     case Reader::Stored:
         return readStored(words, arguments.stored);
+    case Reader::Shot:
+        arguments.fast = count == 2 && words[2] == "fast";
+        if (count == 2 && !arguments.fast) {
+            return wrong(quoted(words[2]) +
+                         " is not a screenshot's option (the one there is: fast)");
+        }
+        return {};
     case Reader::NodeAndPair:
         if (ScriptOutcome bad = readDecimals(words, 2, arguments.numbers)) {
             return bad;

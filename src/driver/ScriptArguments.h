@@ -45,6 +45,7 @@ enum class Reader {
     Pad,         // a controller's button name
     Stored,      // TYPE KEY VALUE
     NodeAndPair, // a selector of a node in the running scene, then two decimals
+    Shot,        // a word, then optionally "fast"
 };
 
 // How the words after a command are read: how many there may be, and what they are.
@@ -70,6 +71,7 @@ struct ScriptArguments {
     engine::PadButton pad = engine::PadButton::A;
     engine::Node* node = nullptr;
     StoredValue stored;
+    bool fast = false; // Shot: "fast" was given
 
     engine::Vec2 pair() const {
         return {static_cast<float>(numbers[0]), static_cast<float>(numbers[1])};

@@ -31,6 +31,13 @@ constexpr float kButtonsFadeSeconds = 0.1f;
 // The restart button sinks this far while pressed, in points.
 constexpr float kRestartDrop = 4;
 
+constexpr const char* kVictoryBanner = "image/head.png";
+constexpr const char* kDefeatBanner = "image/gameover.png";
+constexpr const char* kNextArrow = "image/back.png";
+constexpr const char* kRestartPicture = "image/replay.png";
+constexpr const char* kPictures[] = {kVictoryBanner, kDefeatBanner, kNextArrow, kRestartPicture,
+                                     kStarPicture};
+
 // The victory panel's two lines, under the banner's centre, in points.
 constexpr float kTimeLineDrop = 58;
 constexpr float kBestLineDrop = 80;
@@ -44,13 +51,17 @@ constexpr float kCaptionDrop = 6;
 constexpr float kCaptionScale = 0.7f;
 } // namespace
 
+std::span<const char* const> EndPanels::pictures() {
+    return kPictures;
+}
+
 void EndPanels::attach(engine::Layer* host, const VisibleArea& area) {
     host_ = host;
     area_ = area;
 }
 
 void EndPanels::showVictory(const LevelProgress::Win& win) {
-    Sprite* banner = showPanelPicture("image/head.png", 130, &EndPanels::fadeInRestartBtn);
+    Sprite* banner = showPanelPicture(kVictoryBanner, 130, &EndPanels::fadeInRestartBtn);
     // Children of the banner, so the panel keeps its shape in the layer.
     const float bannerY = banner->getContentSize().height / 2;
     addCaption(banner, "time " + LevelProgress::clockText(win.frames), kTimeLineDrop - bannerY,
@@ -74,7 +85,7 @@ void EndPanels::addCaption(engine::Node* above, const std::string& text, float d
 
 void EndPanels::showDefeat(int birdsLeft) {
     finalNumber_ = birdsLeft;
-    showPanelPicture("image/gameover.png", 145, &EndPanels::jumpToScorePanel);
+    showPanelPicture(kDefeatBanner, 145, &EndPanels::jumpToScorePanel);
 }
 
 Sprite* EndPanels::showPanelPicture(const char* picture, float rise, Step next) {
@@ -113,16 +124,16 @@ void EndPanels::fadeInRestartBtn() {
     const float cy = area_.cy;
     auto* container = engine::Node::create();
 
-    auto* arrow = Sprite::create("image/back.png");
+    auto* arrow = Sprite::create(kNextArrow);
     arrow->setFlippedX(true);
 
     auto* next = engine::SpriteMenuItem::create(
         arrow, nullptr, [this](engine::Ref* sender) { menuNextLevelCallback(sender); });
     next->setPosition(cx + 50, cy - 100);
 
-    auto* restart =
-        createSinkingButton("image/replay.png", kRestartDrop,
-                            [this](engine::Ref* sender) { menuRestartCallback(sender); });
+    auto* restart = createSinkingButton(kRestartPicture, kRestartDrop, [this](engine::Ref* sender) {
+        menuRestartCallback(sender);
+    });
     restart->setPosition(cx - 50, cy - 100);
 
     auto* menu = engine::Menu::create({restart, next});

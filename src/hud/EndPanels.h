@@ -6,6 +6,7 @@
 #include "hud/LevelProgress.h"
 #include "vocabulary/VisibleArea.h"
 
+#include <span>
 #include <string>
 
 namespace engine {
@@ -27,6 +28,8 @@ class EndPanels {
 public:
     // host: the layer to draw in; area: the visible area the panels centre on.
     void attach(engine::Layer* host, const VisibleArea& area);
+    // The pictures the panels show, for a level to load before its first frame.
+    static std::span<const char* const> pictures();
     // Where restart and next level lead; until it is set, those buttons only warn.
     void setSceneFlow(SceneFlow* flow) { flow_ = flow; }
 

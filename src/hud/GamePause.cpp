@@ -35,7 +35,29 @@ constexpr float kSoundToggleDrop = 110;
 constexpr float kGearBeside = 55;
 // The leave question's words stand this far above the arrow.
 constexpr float kQuestionRise = 55;
+
+constexpr const char* kContinue = "image/CloseNormal.png";
+constexpr const char* kContinuePressed = "image/CloseSelected.png";
+constexpr const char* kBack = "image/back.png";
+constexpr const char* kSliderTrack = "image/rectangle2.png";
+constexpr const char* kSliderFill = "image/rectangle.png";
+constexpr const char* kSliderThumb = "image/feather.png";
+constexpr const char* kSliderCaption = "image/sensibility.png";
+constexpr const char* kPictures[] = {kContinue,
+                                     kContinuePressed,
+                                     kBack,
+                                     kSliderTrack,
+                                     kSliderFill,
+                                     kSliderThumb,
+                                     kSliderCaption,
+                                     SettingsScene::kGearPicture,
+                                     SoundSwitch::kOnPicture,
+                                     SoundSwitch::kOffPicture};
 } // namespace
+
+std::span<const char* const> GamePause::pictures() {
+    return kPictures;
+}
 
 engine::Scene* GamePause::scene(engine::RenderTarget* snapshot, SceneFlow* flow,
                                 bool askBeforeLeaving) {
@@ -68,12 +90,10 @@ bool GamePause::init() {
     const float cy = size.height / 2;
 
     auto* resume = engine::ImageMenuItem::create(
-        "image/CloseNormal.png", "image/CloseSelected.png",
-        [this](engine::Ref* sender) { menuContinueCallback(sender); });
+        kContinue, kContinuePressed, [this](engine::Ref* sender) { menuContinueCallback(sender); });
     resume->setPosition(cx + 25, cy + 30);
-    auto* back =
-        engine::ImageMenuItem::create("image/back.png", "image/back.png",
-                                      [this](engine::Ref* sender) { menuBackCallback(sender); });
+    auto* back = engine::ImageMenuItem::create(
+        kBack, kBack, [this](engine::Ref* sender) { menuBackCallback(sender); });
     backPlace_ = {cx - 25, cy + 30};
     back->setPosition(backPlace_);
     back_ = back;
@@ -85,8 +105,7 @@ bool GamePause::init() {
     menu->setPosition(0, 0);
     addChild(menu, 2);
 
-    auto* slider =
-        engine::Slider::create("image/rectangle2.png", "image/rectangle.png", "image/feather.png");
+    auto* slider = engine::Slider::create(kSliderTrack, kSliderFill, kSliderThumb);
     slider->setMinimumAllowedValue(0);
     slider->setMaximumAllowedValue(5);
     float response = engine.settings().getFloat(settings::kResponse, settings::kResponseDefault);
@@ -97,7 +116,7 @@ bool GamePause::init() {
     slider->addValueChangedHandler([this](engine::Slider* sender) { valueChanged(sender); });
     addChild(slider);
 
-    auto* caption = engine::Sprite::create("image/sensibility.png");
+    auto* caption = engine::Sprite::create(kSliderCaption);
     caption->setPosition(cx, cy - 60);
     addChild(caption);
 

@@ -4,6 +4,8 @@
 
 #include "platform/Layer.h"
 
+#include <span>
+
 namespace engine {
 class RenderTarget;
 class Scene;
@@ -29,6 +31,8 @@ public:
     static GamePause* create() { return engine::createObject<GamePause>(); }
     bool init() override;
     const char* className() const override { return "GamePause"; }
+    // The pictures the pause scene shows, for a level to load before its first frame.
+    static std::span<const char* const> pictures();
     void describeState(nlohmann::json& state) const override;
 
     // Stores the slider's value v as the sensitivity 40 + 40 v.

@@ -59,7 +59,7 @@ void setFullscreen(bool on) {
 } // namespace
 
 engine::MenuItem* SettingsScene::createGearButton() {
-    return engine::ImageMenuItem::create("image/gear.png", "image/gear.png", [](engine::Ref*) {
+    return engine::ImageMenuItem::create(kGearPicture, kGearPicture, [](engine::Ref*) {
         Engine::instance().pushScene(SettingsScene::create());
     });
 }

@@ -26,6 +26,7 @@ public:
     static SettingsScene* create() { return engine::createObject<SettingsScene>(); }
     // The gear button that opens the settings over the running scene, at its own position.
     static engine::MenuItem* createGearButton();
+    static constexpr const char* kGearPicture = "image/gear.png";
     bool init() override;
     const char* className() const override { return "SettingsScene"; }
     void describeState(nlohmann::json& state) const override;

@@ -30,7 +30,7 @@ void SoundSwitch::set(bool on) {
     engine.audio().setEffectsVolume(on ? volumeAt(volumeStep()) : 0.0f);
     engine.settings().setBool(settings::kSoundOn, on);
     if (on) {
-        engine.audio().playEffect("sounds/whenDian.wav");
+        engine.audio().playEffect(kSwitchedOn);
     }
 }
 
@@ -53,8 +53,8 @@ void SoundSwitch::setVolumeStep(int step) {
 }
 
 engine::ToggleMenuItem* SoundSwitch::createToggle(std::function<void()> switched) {
-    auto* sound = engine::ImageMenuItem::create("image/sound.png", "image/sound.png", nullptr);
-    auto* muted = engine::ImageMenuItem::create("image/sound2.png", "image/sound2.png", nullptr);
+    auto* sound = engine::ImageMenuItem::create(kOnPicture, kOnPicture, nullptr);
+    auto* muted = engine::ImageMenuItem::create(kOffPicture, kOffPicture, nullptr);
     // The toggle has already stepped to its other picture when its handler runs.
     auto* toggle = engine::ToggleMenuItem::create(
         [switched](engine::Ref*) {

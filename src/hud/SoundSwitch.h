@@ -17,6 +17,11 @@ class SoundSwitch {
 public:
     // True while effects are heard (the effect volume is above 0).
     static bool isOn();
+    // The effect played as sound is switched on.
+    static constexpr const char* kSwitchedOn = "sounds/whenDian.wav";
+    // The toggle's pictures: sound on, sound off.
+    static constexpr const char* kOnPicture = "image/sound.png";
+    static constexpr const char* kOffPicture = "image/sound2.png";
     // Sets the volume to the stored step's, or 0, and stores the choice; turning sound on
     // plays a short chime.
     static void set(bool on);

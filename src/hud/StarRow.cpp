@@ -14,7 +14,7 @@ constexpr engine::Color3 kStarNotEarned{90, 90, 110};
 
 void addStarRow(engine::Node* parent, engine::Vec2 middle, float gap, float scale, int earned) {
     for (int i = 0; i < LevelProgress::kMostStars; ++i) {
-        auto* star = engine::Sprite::create("image/star.png");
+        auto* star = engine::Sprite::create(kStarPicture);
         star->setScale(scale);
         star->setPosition(middle.x + gap * static_cast<float>(i - 1), middle.y);
         if (i >= earned) {

@@ -10,6 +10,9 @@ class Node;
 
 namespace coopdash {
 
+// The star's picture.
+inline constexpr const char* kStarPicture = "image/star.png";
+
 // Adds LevelProgress::kMostStars star pictures to parent, centred on middle (in parent's space)
 // gap points apart at this scale; those from `earned` on are dimmed.
 void addStarRow(engine::Node* parent, engine::Vec2 middle, float gap, float scale, int earned);

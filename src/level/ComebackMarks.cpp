@@ -24,9 +24,8 @@ ComebackMarks::ComebackMarks(const LevelTable& table, float secondsUntilBack)
 void ComebackMarks::show(engine::Node& layer, const VisibleArea& area) {
     for (const ScreenSpot& spot : table_.rebirthSpots) {
         KeptCue& mark = freeCue(kept_, [this] {
-            static const std::string picture = "image/comeback.png";
             KeptCue made;
-            made.node = engine::Sprite::create(picture);
+            made.node = engine::Sprite::create(kPicture);
             made.shown = engine::Sequence::create(engine::Wait::create(hiddenSeconds_),
                                                   engine::FadeIn::create(kMarkFadeSeconds));
             return made;

@@ -21,6 +21,7 @@ public:
     // table: the level's, which outlives the marks. secondsUntilBack: from the lost life to the
     // chicken's return; the marks fade in over its last part.
     ComebackMarks(const LevelTable& table, float secondsUntilBack);
+    static constexpr const char* kPicture = "image/comeback.png";
 
     // The marks, transparent, fading in shortly before the chicken is back; they stay until
     // clear.

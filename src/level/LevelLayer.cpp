@@ -6,6 +6,7 @@
 #include "level/ContactPairs.h"
 #include "level/LevelCues.h"
 #include "level/LevelScenery.h"
+#include "level/LevelSounds.h"
 #include "level/StatusDelegate.h"
 #include "level/SteeringRules.h"
 #include "platform/AudioPlayer.h"
@@ -137,7 +138,7 @@ bool LevelLayer::onTouchBegan(const engine::Touch&) {
     if (livesRules_.state() != PLAYING || chicken == nullptr) {
         return true;
     }
-    playEffect("sounds/whenFly.wav");
+    playEffect(sounds::kFlap);
     if (engine::PhysicsBody* body = chickenBody()) {
         body->setVelocity({body->getVelocity().x, kFlapSpeed});
     }
@@ -198,7 +199,7 @@ bool LevelLayer::onContactBegin(engine::PhysicsContact& contact) {
         return true;
     }
     Vec2 takenAt = egg->getPosition();
-    playEffect("sounds/whenGetEgg.wav");
+    playEffect(sounds::kEggTaken);
     cast_.removeEgg(static_cast<std::size_t>(index));
     if (std::optional<Surprise> given = eggSurprise()) {
         showEggCaption(*this, *given, takenAt, area_);
@@ -226,7 +227,7 @@ void LevelLayer::onContactSeparate(engine::PhysicsContact& contact) {
         }
         return;
     }
-    playEffect("sounds/whenHit.wav");
+    playEffect(sounds::kBirdBeaten);
 }
 
 void LevelLayer::birdDefeated(std::size_t index) {
@@ -238,7 +239,7 @@ void LevelLayer::birdDefeated(std::size_t index) {
     bool won = livesRules_.beatBird();
     reportBirdsLeft();
     cast_.removeBird(index);
-    playEffect("sounds/whenWin.wav");
+    playEffect(sounds::kLevelWon);
     // A timer already pending only takes the interval: a defeat during it adds no calls.
     schedule(&LevelLayer::addABird, SpawnRules::kSpawnSeconds, spawnRules_.repeats(),
              SpawnRules::kSpawnSeconds);
@@ -286,13 +287,13 @@ void LevelLayer::loseLife() {
     }
     chicken_->setPosition(area_.cx, kDownY);
     if (livesRules_.loseLife() == CHICKEN_DOWN) {
-        playEffect("sounds/whenLose.wav");
+        playEffect(sounds::kLifeLost);
         scheduleOnce(&LevelLayer::chickenRebirth, LivesRules::kRebirthSeconds);
         comebackMarks_.show(*this, area_);
         reportLives();
         return;
     }
-    playEffect("sounds/whenGameOver.wav");
+    playEffect(sounds::kGameOver);
     reportLives();
     letChickenGo();
     gameOver();

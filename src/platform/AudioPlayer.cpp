@@ -73,6 +73,12 @@ std::unique_ptr<AudioPlayer> AudioPlayer::recorderOnly() {
     return std::unique_ptr<AudioPlayer>(new AudioPlayer());
 }
 
+std::unique_ptr<AudioPlayer> AudioPlayer::withoutDevice() {
+    auto player = recorderOnly();
+    player->readsFiles_ = true;
+    return player;
+}
+
 std::unique_ptr<AudioPlayer> AudioPlayer::open(bool silent) {
     auto player = recorderOnly();
     player->openDevice(silent);
@@ -142,33 +148,55 @@ Mix_Chunk* AudioPlayer::chunk(Effects::value_type& effect) {
     if (state.loadTried) {
         return state.chunk;
     }
+    if (!mixerOpen_ && !readsFiles_) {
+        return nullptr; // tried once the device opens
+    }
     state.loadTried = true;
+    ++fileReads_;
     // SDL's default plays a WAV file that is cut short up to where it stops and says nothing;
     // strict makes it fail to load, so it is reported like a missing one.
     SDL_SetHint(SDL_HINT_WAVE_TRUNCATION, "strict");
-    state.chunk = Mix_LoadWAV(Assets::resolve(name).c_str());
-    if (state.chunk == nullptr) {
-        Log::warn("cannot load sound " + name + ": " + Mix_GetError() + "; it stays silent");
+    const std::string path = Assets::resolve(name);
+    bool loaded = false;
+    if (mixerOpen_) {
+        state.chunk = Mix_LoadWAV(path.c_str());
+        loaded = state.chunk != nullptr;
+    } else {
+        // SDL's own WAV reader, which needs no device: the one the mixer loads WAV files with.
+        SDL_AudioSpec spec{};
+        Uint8* samples = nullptr;
+        Uint32 length = 0;
+        loaded = SDL_LoadWAV(path.c_str(), &spec, &samples, &length) != nullptr;
+        SDL_FreeWAV(samples);
+    }
+    if (!loaded) {
+        Log::warn("cannot load sound " + name + ": " + SDL_GetError() + "; it stays silent");
     }
     return state.chunk;
 }
 
-void AudioPlayer::playEffect(std::string_view name) {
+AudioPlayer::Effects::value_type& AudioPlayer::effect(std::string_view name) {
     auto found = effects_.find(name);
     if (found == effects_.end()) {
         found = effects_.emplace(std::string(name), Effect{}).first;
     }
+    return *found;
+}
+
+void AudioPlayer::preload(std::string_view name) {
+    chunk(effect(name));
+}
+
+void AudioPlayer::playEffect(std::string_view name) {
+    Effects::value_type& found = effect(name);
     // Full: the newest takes the oldest's slot.
-    record_[(recordStart_ + recordCount_) % kRecordLimit] = &found->first;
+    record_[(recordStart_ + recordCount_) % kRecordLimit] = &found.first;
     if (recordCount_ < kRecordLimit) {
         ++recordCount_;
     } else {
         recordStart_ = (recordStart_ + 1) % kRecordLimit;
     }
-    if (!mixerOpen_) {
-        return;
-    }
-    if (Mix_Chunk* sound = chunk(*found)) {
+    if (Mix_Chunk* sound = chunk(found); sound != nullptr && mixerOpen_) {
         Mix_VolumeChunk(sound, static_cast<int>(std::lround(volume_ * MIX_MAX_VOLUME)));
         Mix_PlayChannel(-1, sound, 0);
     }

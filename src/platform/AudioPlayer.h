@@ -21,6 +21,10 @@ public:
     static std::unique_ptr<AudioPlayer> open(bool silent);
     // Records only, touching no audio system, until openDevice is called.
     static std::unique_ptr<AudioPlayer> recorderOnly();
+    // No audio device and no audio thread ever (headless runs): effects are recorded, and each
+    // sound file is still read once, when first asked for, so that a broken one is reported as
+    // in a window.
+    static std::unique_ptr<AudioPlayer> withoutDevice();
 
     // Opens the audio device, keeping the volume and the record. Where there is none, falls
     // back to SDL's silent driver (with one warning) so that effects still load and are
@@ -33,8 +37,14 @@ public:
     AudioPlayer& operator=(const AudioPlayer&) = delete;
 
     void playEffect(std::string_view name);
+    // Reads the sound file now, as playing it would the first time, without playing or recording
+    // it: a level loads what it may play before its first frame.
+    void preload(std::string_view name);
     void setEffectsVolume(float volume);
     float getEffectsVolume() const { return volume_; }
+    // How many sound files have been read so far: what a test reads to see that nothing is read
+    // while a level plays.
+    std::size_t fileReads() const { return fileReads_; }
     // What the device is called ("dummy" when silent, "" without an audio system).
     const std::string& deviceName() const { return device_; }
 
@@ -55,9 +65,13 @@ private:
     using Effects = std::map<std::string, Effect, std::less<>>;
 
     AudioPlayer();
+    Effects::value_type& effect(std::string_view name);
+    // The effect's sound, loaded (or, without a device, read and checked) the first time.
     Mix_Chunk* chunk(Effects::value_type& effect);
 
     bool mixerOpen_ = false;
+    bool readsFiles_ = false; // without a device: sound files are read all the same
+    std::size_t fileReads_ = 0;
     bool ownsSubsystem_ = false;
     std::string device_;
     float volume_ = 1.0f;

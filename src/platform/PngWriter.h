@@ -16,8 +16,11 @@ namespace engine {
 class PngWriter {
 public:
     static constexpr int kFast = 1;
+    // Not compressed at all: the pixels stored as they are, for programs that write many.
+    static constexpr int kStored = 0;
 
     explicit PngWriter(int level = kFast) : level_(level) {}
+    void setLevel(int level) { level_ = level; }
     // Writes surface (any pixel format SDL converts from) to path. False, with why set, when it
     // cannot be converted or the file cannot be written in full (a full disk shows here too).
     bool write(SDL_Surface* surface, const std::string& path, std::string& why);

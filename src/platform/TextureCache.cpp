@@ -20,6 +20,8 @@ Texture* TextureCache::get(const std::string& name) {
     if (found != textures_.end()) {
         return found->second;
     }
+    ++decodes_;
+    lastDecoded_ = name;
     Texture* texture = nullptr;
     SDL_Surface* surface = IMG_Load(Assets::resolve(name).c_str());
     if (surface == nullptr) {

@@ -2,31 +2,71 @@
 
 #include "scenes/GameScene.h"
 
+#include "actors/ActorLookTable.h"
 #include "actors/BackgroundLayer.h"
+#include "actors/BirdAnimations.h"
+#include "actors/Chicken.h"
+#include "actors/EffectAnimations.h"
+#include "hud/EndPanels.h"
 #include "hud/FirstPlayHint.h"
+#include "hud/GamePause.h"
+#include "hud/SoundSwitch.h"
 #include "hud/StatusLayer.h"
+#include "level/ComebackMarks.h"
 #include "level/LevelLayer.h"
 #include "level/LevelLayerFactory.h"
+#include "level/LevelSounds.h"
 #include "level/LevelTable.h"
+#include "platform/AudioPlayer.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/SettingsStore.h"
+#include "platform/TextureCache.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "scenes/GameFlow.h"
 #include "vocabulary/SettingsKeys.h"
 
+#include <array>
+#include <span>
 #include <string>
 
 namespace coopdash {
 
 namespace {
 constexpr engine::Vec2 kGravity{0, -500}; // points a second, each second
+
+// Loads every picture and sound the level may use after its first frame (the actors' and
+// effects' frames, the comeback marks, the end panels, the pause scene, the level's effects), so
+// that no frame of play stops to decode one: the first tilt of a level used to decode the
+// chicken's frames inside one frame, the work of 150, and the first flap read its sound. Each is
+// loaded once for the whole run; a broken one is reported here, at the level's start.
+void preloadPlay() {
+    engine::TextureCache& textures = engine::Engine::instance().textures();
+    for (std::span<const StateAnimation> animations :
+         {Chicken::animations(), std::span<const StateAnimation>(kBirdAnimations)}) {
+        for (const StateAnimation& animation : animations) {
+            textures.preload(animation.sequence.frames);
+        }
+    }
+    textures.preload(kDeathBondFrames);
+    textures.preload(kShieldFrames);
+    textures.preload(std::array{kEggLook.picture, ComebackMarks::kPicture});
+    textures.preload(EndPanels::pictures());
+    textures.preload(GamePause::pictures());
+    engine::AudioPlayer& audio = engine::Engine::instance().audio();
+    for (const char* sound : sounds::kLevelSounds) {
+        audio.preload(sound);
+    }
+    audio.preload(SoundSwitch::kSwitchedOn);
+}
+
 } // namespace
 
 bool GameScene::init() {
     if (!Scene::initWithPhysics()) {
         return false;
     }
+    preloadPlay();
     getPhysicsWorld()->setGravity(kGravity);
     if (auto* background = BackgroundLayer::create()) {
         addChild(background);

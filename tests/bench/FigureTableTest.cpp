@@ -73,5 +73,22 @@ TEST(FigureVerdict, APairedFigureIsJudgedByItsRoundsRatios) {
     EXPECT_EQ(figure.verdict(), Verdict::Unclear);
 }
 
+// A goal with nothing measured to judge it by says so, whatever else the row holds.
+TEST(FigureVerdict, AGoalWithNothingMeasuredIsUnmeasuredNeverMet) {
+    Figure speed;
+    speed.goal = {Goal::Kind::AtLeast, 5000, "≥ 5000 × real time"};
+    EXPECT_EQ(speed.verdict(), Verdict::Unmeasured);
+    speed.judgeable = false;
+    EXPECT_EQ(speed.verdict(), Verdict::Unmeasured);
+
+    Figure ratio;
+    ratio.goal = {Goal::Kind::RatioAtMost, 1.3, "≤ 1.3 × floor"};
+    ratio.ours = 1.0; // a floor that failed
+    EXPECT_EQ(ratio.verdict(), Verdict::Unmeasured);
+
+    Figure none;
+    EXPECT_EQ(none.verdict(), Verdict::None) << "no goal: nothing to judge";
+}
+
 } // namespace
 } // namespace bench

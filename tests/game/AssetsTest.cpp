@@ -1,5 +1,6 @@
 // Every asset the code names exists and loads: pictures decode, sounds load, the font parses
 // and has what the game writes with it.
+#include "platform/AudioPlayer.h"
 #include "platform/widgets/BitmapFont.h"
 #include "support/EngineFixture.h"
 
@@ -64,7 +65,15 @@ void expectLoads(const std::string& name) {
     }
 }
 
-class AssetsTest : public EngineTest {};
+// Sounds load through the mixer as in a window: a headless run opens no device, so the test
+// opens the silent one.
+class AssetsTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        eng().setAudio(engine::AudioPlayer::open(true));
+    }
+};
 
 TEST_F(AssetsTest, EveryNamedAssetLoads) {
     std::set<std::string> names = namedAssets();

@@ -5,6 +5,8 @@
 #include "platform/Scene.h"
 #include "platform/widgets/BitmapLabel.h"
 
+#include <SDL.h>
+#include <SDL_image.h>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -508,6 +510,44 @@ TEST(ScenarioDriverFolders, AScriptOnStandardInputNamesFilesOnlyInTheOutputFolde
         names.push_back(entry.path().filename().string());
     }
     EXPECT_EQ(names, std::vector<std::string>{"output"});
+}
+
+// The pixels of a PNG file, ARGB8888, or empty when it does not decode.
+std::vector<std::uint32_t> pixelsOf(const std::string& path) {
+    std::vector<std::uint32_t> pixels;
+    if (SDL_Surface* loaded = IMG_Load(path.c_str())) {
+        if (SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0)) {
+            const auto* first = static_cast<const std::uint32_t*>(argb->pixels);
+            pixels.assign(first, first + argb->w * argb->h); // 4-byte pixels: no row padding
+            SDL_FreeSurface(argb);
+        }
+        SDL_FreeSurface(loaded);
+    }
+    return pixels;
+}
+
+// "screenshot PATH fast" writes the very picture "screenshot PATH" does, stored uncompressed;
+// any other word after the path is a wrong line that writes nothing.
+TEST(ScenarioDriverScreenshots, FastIsTheSamePictureStoredAndNoOtherWordIsTaken) {
+    TemporaryFolder folder("coopdash-driver-fast");
+    const std::string play = "launch\nframes 90\ntap 136 290\nframes 30\n";
+    Result both = drive(play + "screenshot " + (folder / "small.png") + "\nscreenshot " +
+                            (folder / "fast.png") + " fast\n",
+                        std::nullopt, {folder.path().string()});
+    ASSERT_EQ(both.status, 0) << both.err;
+    const std::vector<std::uint32_t> small = pixelsOf(folder / "small.png");
+    ASSERT_EQ(small.size(), 272u * 480u);
+    EXPECT_EQ(pixelsOf(folder / "fast.png"), small);
+    EXPECT_GT(fs::file_size(folder / "fast.png"), 2 * fs::file_size(folder / "small.png"))
+        << "stored, not compressed";
+
+    Result wrong = drive("launch\nscreenshot " + (folder / "other.png") + " quick\n", std::nullopt,
+                         {folder.path().string()});
+    EXPECT_EQ(wrong.status, 2);
+    EXPECT_NE(wrong.err.find("test.scenario:2: 'quick' is not a screenshot's option"),
+              std::string::npos)
+        << wrong.err;
+    EXPECT_FALSE(fs::exists(folder / "other.png"));
 }
 
 // The files the folder test lists: only the game's kinds, never a hidden one.

@@ -4,6 +4,7 @@
 
 #include "support/EngineFixture.h"
 
+#include <SDL.h>
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -12,11 +13,21 @@
 
 namespace {
 
+// The threads this process runs now.
+long threadCount() {
+    long count = 0;
+    for ([[maybe_unused]] const auto& task :
+         std::filesystem::directory_iterator("/proc/self/task")) {
+        ++count;
+    }
+    return count;
+}
+
 class AudioPlayerTest : public EngineTest {};
 
 TEST_F(AudioPlayerTest, RecordsEveryEffectAskedForAndWarnsOnceAboutAMissingOne) {
     engine::AudioPlayer& audio = eng().audio();
-    ASSERT_EQ(audio.deviceName(), "dummy"); // headless: the silent driver, sounds still load
+    ASSERT_EQ(audio.deviceName(), ""); // headless: no device, but sound files are still read
     audio.playEffect("sounds/whenFly.wav");
     audio.playEffect("sounds/no-such-sound.wav");
     audio.setEffectsVolume(0);
@@ -27,6 +38,21 @@ TEST_F(AudioPlayerTest, RecordsEveryEffectAskedForAndWarnsOnceAboutAMissingOne) 
     EXPECT_TRUE(audio.takeRecord().empty());
     EXPECT_EQ(warningsContaining("sounds/no-such-sound.wav"), 1);
     EXPECT_EQ(warningsContaining("sounds/whenFly.wav"), 0);
+}
+
+// A headless run opens no audio device: no audio subsystem, and no mixer thread beside the
+// engine's (the silent device's thread took 6 % of a headless run's processor time).
+TEST_F(AudioPlayerTest, AHeadlessRunOpensNoAudioDeviceAndRunsNoAudioThread) {
+    backend.reset();
+    const long without = threadCount();
+    backend = std::make_unique<engine::HeadlessBackend>(screenSize());
+    eng().audio().playEffect("sounds/whenFly.wav");
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+    EXPECT_EQ(threadCount(), without);
+
+    // What the count would see of a device: the silent driver's thread.
+    auto device = engine::AudioPlayer::open(true);
+    EXPECT_EQ(threadCount(), without + 1);
 }
 
 // Hours of play without anyone reading the record keep only its latest effects, in order, and

@@ -4,9 +4,11 @@
 
 #include "driver/ScenarioDriver.h"
 #include "level/LevelLayer.h"
+#include "platform/AudioPlayer.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/SettingsStore.h"
+#include "platform/TextureCache.h"
 #include "soak/PlayObserver.h"
 #include "vocabulary/SettingsKeys.h"
 
@@ -199,6 +201,21 @@ void SoakBot::observe() {
     }
     PlaySnapshot now = observePlay(readFile);
     std::vector<std::string> broken = rules_.check(now);
+    // Every picture and sound a level may use is loaded in its set-up, before its first frame:
+    // one loaded later stalls a frame of play (or of its end panel or pause).
+    engine::Engine& engine = engine::Engine::instance();
+    const bool sameLevel = !now.stack.empty() && !last_.stack.empty() &&
+                           now.stack.front() == last_.stack.front() &&
+                           now.stack.front().className == "GameScene";
+    if (sameLevel && engine.textures().decodes() != decodesSeen_) {
+        broken.push_back("a picture was decoded while the level played: " +
+                         engine.textures().lastDecoded());
+    }
+    if (sameLevel && engine.audio().fileReads() != soundReadsSeen_) {
+        broken.push_back("a sound file was read while the level played");
+    }
+    decodesSeen_ = engine.textures().decodes();
+    soundReadsSeen_ = engine.audio().fileReads();
     for (const std::string& warning : warnings()) {
         broken.push_back("the game warned: " + warning);
     }

@@ -117,8 +117,10 @@ private:
     long framesSinceFileRead_ = 0;
     engine::Size visible_{272, 480};
     double tiltX_ = 0;
-    long backgroundFrames_ = 0; // left to spend in the background
-    long endedFrame_ = -1;      // when the level in play reached its end, for the panel
+    long backgroundFrames_ = 0;      // left to spend in the background
+    long endedFrame_ = -1;           // when the level in play reached its end, for the panel
+    std::size_t decodesSeen_ = 0;    // the texture cache's count at the last snapshot
+    std::size_t soundReadsSeen_ = 0; // the audio player's
     Counts counts_;
     std::string failure_;
 };

@@ -1,5 +1,5 @@
-// The headless backend, on SDL's software renderer drawing onto a surface and the silent
-// audio driver; screenshots of that surface.
+// The headless backend, on SDL's software renderer drawing onto a surface, with no audio
+// device (effects recorded only); screenshots of that surface.
 
 #include "platform/backends/HeadlessBackend.h"
 
@@ -24,7 +24,7 @@ constexpr int kTouchId = 0;
 HeadlessBackend::HeadlessBackend(Size screen) {
     Engine& engine = Engine::instance();
     engine.setView(std::make_unique<View>("Coopdash", screen));
-    engine.setAudio(AudioPlayer::open(true));
+    engine.setAudio(AudioPlayer::withoutDevice());
     IMG_Init(IMG_INIT_PNG);
     int width = static_cast<int>(std::lround(screen.width));
     int height = static_cast<int>(std::lround(screen.height));
@@ -152,10 +152,11 @@ bool HeadlessBackend::screenshot(const std::string& path, std::string& error) {
     return true;
 }
 
-const std::vector<std::uint8_t>* HeadlessBackend::screenshotPng(std::string& error) {
+const std::vector<std::uint8_t>* HeadlessBackend::screenshotPng(std::string& error, bool stored) {
     if (!drawScreen(error)) {
         return nullptr;
     }
+    pngWriter_.setLevel(stored ? PngWriter::kStored : PngWriter::kFast);
     std::string why;
     const std::vector<std::uint8_t>* png = pngWriter_.encode(surface_, why);
     if (png == nullptr) {

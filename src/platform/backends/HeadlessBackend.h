@@ -18,9 +18,9 @@ namespace engine {
 class Renderer;
 
 // Runs the engine without a window, an audio device or a display: a software renderer on a
-// surface of the device's screen size (the same pixels on every machine), the silent audio
-// driver, and input handed in by the caller. Frames run back to back. Owns the engine's view
-// and renderer for its lifetime and resets the engine when it goes.
+// surface of the device's screen size (the same pixels on every machine), effects recorded but
+// no audio device opened (no audio thread), and input handed in by the caller. Frames run back to
+// back. Owns the engine's view and renderer for its lifetime and resets the engine when it goes.
 class HeadlessBackend {
 public:
     // screen: the device screen in pixels.
@@ -53,8 +53,8 @@ public:
     // speed (a scenario may take one a second).
     bool screenshot(const std::string& path, std::string& error);
     // Draws the screen now; the bytes of its PNG, valid until the next screenshot, or null
-    // with error set.
-    const std::vector<std::uint8_t>* screenshotPng(std::string& error);
+    // with error set. stored: not compressed at all, the same picture in a larger file.
+    const std::vector<std::uint8_t>* screenshotPng(std::string& error, bool stored = false);
 
 private:
     bool drawScreen(std::string& error);
