@@ -35,12 +35,21 @@ constexpr float kControlRight = 70; // a row's switch, right of the centre
 constexpr float kStepSpread = 42;   // the minus and plus, either side of the volume
 constexpr float kBackDrop = 185;    // the back arrow, below the centre
 
+constexpr const char* kBackground = "image/00.png";
+constexpr const char* kSwitchOn = "image/switchOn.png";
+constexpr const char* kSwitchOff = "image/switchOff.png";
+constexpr const char* kMinus = "image/minus.png";
+constexpr const char* kPlus = "image/plus.png";
+constexpr const char* kQuestion = "image/question.png";
+constexpr const char* kBack = "image/back.png";
+constexpr const char* kPictures[] = {
+    kBackground, kSwitchOn, kSwitchOff, kMinus,
+    kPlus,       kQuestion, kBack,      SettingsScene::kGearPicture};
+
 // A switch showing the choice (sub-item 0 on, 1 off) as get reads it; a tap stores the other.
 engine::ToggleMenuItem* createSwitch(bool (*get)(), void (*set)(bool)) {
-    auto* shown =
-        engine::ImageMenuItem::create("image/switchOn.png", "image/switchOn.png", nullptr);
-    auto* hidden =
-        engine::ImageMenuItem::create("image/switchOff.png", "image/switchOff.png", nullptr);
+    auto* shown = engine::ImageMenuItem::create(kSwitchOn, kSwitchOn, nullptr);
+    auto* hidden = engine::ImageMenuItem::create(kSwitchOff, kSwitchOff, nullptr);
     auto* toggle =
         engine::ToggleMenuItem::create([get, set](engine::Ref*) { set(!get()); }, {shown, hidden});
     if (toggle != nullptr) {
@@ -58,6 +67,10 @@ void setFullscreen(bool on) {
 }
 } // namespace
 
+std::span<const char* const> SettingsScene::pictures() {
+    return kPictures;
+}
+
 engine::MenuItem* SettingsScene::createGearButton() {
     return engine::ImageMenuItem::create(kGearPicture, kGearPicture, [](engine::Ref*) {
         Engine::instance().pushScene(SettingsScene::create());
@@ -71,7 +84,7 @@ bool SettingsScene::init() {
     Engine& engine = Engine::instance();
     const auto [ox, oy, w, h, cx, cy] = VisibleArea::current();
 
-    auto* background = engine::Sprite::create("image/00.png");
+    auto* background = engine::Sprite::create(kBackground);
     background->setPosition(cx, cy);
     addChild(background);
     rows_ = engine::Node::create();
@@ -89,16 +102,14 @@ bool SettingsScene::init() {
     };
     addCaption("volume", y);
     place(engine::ImageMenuItem::create(
-              "image/minus.png", "image/minus.png",
-              [this](engine::Ref* sender) { menuVolumeDownCallback(sender); }),
+              kMinus, kMinus, [this](engine::Ref* sender) { menuVolumeDownCallback(sender); }),
           cx + kControlRight - kStepSpread);
     volume_ = engine::BitmapLabel::create("", kHudFont);
     volume_->setScale(kCaptionScale);
     volume_->setPosition(cx + kControlRight, y);
     rows_->addChild(volume_);
     place(engine::ImageMenuItem::create(
-              "image/plus.png", "image/plus.png",
-              [this](engine::Ref* sender) { menuVolumeUpCallback(sender); }),
+              kPlus, kPlus, [this](engine::Ref* sender) { menuVolumeUpCallback(sender); }),
           cx + kControlRight + kStepSpread);
     showVolume();
 
@@ -121,12 +132,11 @@ bool SettingsScene::init() {
     y -= kRowSpacing;
     addCaption("how to play", y);
     place(engine::ImageMenuItem::create(
-              "image/question.png", "image/question.png",
-              [this](engine::Ref* sender) { menuHowToPlayCallback(sender); }),
+              kQuestion, kQuestion, [this](engine::Ref* sender) { menuHowToPlayCallback(sender); }),
           cx + kControlRight);
 
     y = cy - kBackDrop;
-    place(engine::ImageMenuItem::create("image/back.png", "image/back.png",
+    place(engine::ImageMenuItem::create(kBack, kBack,
                                         [this](engine::Ref* sender) { menuBackCallback(sender); }),
           cx);
 

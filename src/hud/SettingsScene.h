@@ -4,6 +4,8 @@
 
 #include "platform/Scene.h"
 
+#include <span>
+
 namespace engine {
 class BitmapLabel;
 class Menu;
@@ -27,6 +29,9 @@ public:
     // The gear button that opens the settings over the running scene, at its own position.
     static engine::MenuItem* createGearButton();
     static constexpr const char* kGearPicture = "image/gear.png";
+    // Every picture the settings show, so that a level can load them before its first frame
+    // (the pause's gear opens them in the middle of one).
+    static std::span<const char* const> pictures();
     bool init() override;
     const char* className() const override { return "SettingsScene"; }
     void describeState(nlohmann::json& state) const override;

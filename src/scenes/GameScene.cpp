@@ -10,6 +10,7 @@
 #include "hud/EndPanels.h"
 #include "hud/FirstPlayHint.h"
 #include "hud/GamePause.h"
+#include "hud/SettingsScene.h"
 #include "hud/SoundSwitch.h"
 #include "hud/StatusLayer.h"
 #include "level/ComebackMarks.h"
@@ -53,6 +54,7 @@ void preloadPlay() {
     textures.preload(std::array{kEggLook.picture, ComebackMarks::kPicture});
     textures.preload(EndPanels::pictures());
     textures.preload(GamePause::pictures());
+    textures.preload(SettingsScene::pictures());
     engine::AudioPlayer& audio = engine::Engine::instance().audio();
     for (const char* sound : sounds::kLevelSounds) {
         audio.preload(sound);
