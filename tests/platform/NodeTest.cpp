@@ -80,7 +80,7 @@ TEST_F(NodeTest, ParentsAndListsKeepNodesAliveAndLetThemGo) {
 
 // Strict (the test build) stops with the way out; a user build warns once and adds nothing.
 TEST_F(NodeTest, AddingANodeThatHasAParentIsMisuse) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe"); // the audio device runs a thread
+    GTEST_FLAG_SET(death_test_style, "threadsafe"); // re-runs the test alone, whatever threads run
     engine::Scene* scene = runScene();
     auto* child = Node::create();
     scene->addChild(child);
@@ -102,7 +102,7 @@ TEST_F(NodeTest, AddingANodeThatHasAParentIsMisuse) {
 // A node that clean-up took out of play runs no timer: asking for one is misuse, until the node
 // is added again.
 TEST_F(NodeTest, SchedulingOnANodeRemovedWithCleanUpIsMisuse) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe"); // the audio device runs a thread
+    GTEST_FLAG_SET(death_test_style, "threadsafe"); // re-runs the test alone, whatever threads run
     engine::Scene* scene = runScene();
     auto* node = Node::create();
     node->retain();

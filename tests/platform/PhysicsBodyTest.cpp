@@ -215,7 +215,7 @@ TEST_F(PhysicsBodyTest, BadValuesAreLoggedAndReplaced) {
 
 TEST_F(PhysicsBodyTest, AStrictBuildStopsAtABadValueSayingHowToFixIt) {
     ASSERT_TRUE(engine::misuse::isStrict()) << "the test build is strict";
-    GTEST_FLAG_SET(death_test_style, "threadsafe"); // the audio device runs a thread
+    GTEST_FLAG_SET(death_test_style, "threadsafe"); // re-runs the test alone, whatever threads run
     EXPECT_DEATH(PhysicsBody::create(kNaN),
                  "engine misuse: PhysicsBody::create: mass: nan is not finite and > 0.*"
                  "Pass a finite value above 0");
