@@ -17,6 +17,7 @@
 #include "platform/backends/FrameTimeLog.h"
 #include "platform/backends/Letterbox.h"
 #include "platform/backends/SdlTeardown.h"
+#include "platform/backends/WindowReadyNote.h"
 #include "platform/backends/WindowSystemSize.h"
 
 #include <SDL.h>
@@ -266,6 +267,7 @@ int WindowBackend::run(Application& app) {
         if (!shown) {
             shown = true;
             Log::debug("window", "first frame shown");
+            noteWindowReady(window_);
             openAudio();
             last = SDL_GetPerformanceCounter(); // the game's time did not pass meanwhile
         }
