@@ -58,7 +58,9 @@ bench-startup: build
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target bare_window
 	tools/startup-bench.sh $(BUILD_DIR)
 
+# clang-format from Debian (tools/install-deps.sh format), unless one is on PATH already.
 format:
+	command -v clang-format >/dev/null || tools/install-deps.sh format
 	find src tests tools bench -name '*.cpp' -o -name '*.h' | xargs clang-format -i
 
 clean:

@@ -21,6 +21,7 @@
 #                                 counts) and the virtual display that make bench needs
 #   tools/install-deps.sh fuzz    the build set, plus GoogleTest, clang and its libFuzzer for
 #                                 make fuzz
+#   tools/install-deps.sh format  clang-format, for make format
 set -eu
 here="$(cd "$(dirname "$0")" && pwd)"
 . "$here/lib/sudo.sh"
@@ -46,8 +47,9 @@ web) wanted="$web_pkgs" ;;
 web-test) wanted="$web_pkgs $web_test_pkgs" ;;
 bench) wanted="$build_pkgs $bench_pkgs valgrind xvfb xauth xdotool" ;;
 fuzz) wanted="$build_pkgs $gtest_pkgs $fuzz_pkgs" ;;
+format) wanted="clang-format" ;;
 *)
-	echo "usage: $0 [build|test|release-check|art|web|web-test|bench|fuzz]" >&2
+	echo "usage: $0 [build|test|release-check|art|web|web-test|bench|fuzz|format]" >&2
 	exit 2
 	;;
 esac
