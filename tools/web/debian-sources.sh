@@ -30,13 +30,11 @@ fetch() {
 	if [ "$(id -u)" -eq 0 ] && id _apt >/dev/null 2>&1; then
 		chown _apt "$download"
 	fi
-	if ! (cd "$download" && apt-get source -qq "$1" >"$download.log" 2>&1); then
+	if ! (cd "$download" && apt-get source -qq "$1" >"$download/apt.log" 2>&1); then
 		echo "error: apt-get source $1 failed:" >&2
-		cat "$download.log" >&2
-		rm -f "$download.log"
+		cat "$download/apt.log" >&2
 		exit 1
 	fi
-	rm -f "$download.log"
 	found=$(find "$download" -mindepth 1 -maxdepth 1 -type d -name "$1-[0-9]*" | head -n 1)
 	[ -n "$found" ] || { echo "error: apt-get source $1 left no source folder" >&2; exit 1; }
 	rm -rf "$2/$(basename "$found")"
