@@ -5,19 +5,25 @@
 #                machine busy (tools/busy-machine.sh starts and stops them)
 # and for developers and CI:
 #   make release-check   build Release (tests included) with GCC and clang, warnings as errors,
-#                        and check that both play the scenario files to the pinned hash
+#                        check that both play the scenario files to the pinned hash and that the
+#                        installed game is hardened and stripped, then build the Debian package
+#                        and check its files, lintian's verdict and its hardening
+#   make deb             the Debian package, build/deb/coopdash_VERSION_ARCH.deb
+#   make web-dist        the browser build as build/web/coopdash-web-VERSION.tar.gz
 #   make bench-startup   time the window's start-up against a bare SDL program
 #   make web             the browser build, a static site in build/web/site/
 #   make web-serve       serve that site (HOST=0.0.0.0 to reach it from a phone, PORT=8000)
-#   make web-test        play the site in headless Chromium (not part of make test)
+#   make web-test        play the site in headless Chromium, a phone's recording replayed by the
+#                        desktop build (not part of make test)
 #   make web-bench       the site's size, start and frame times beside an empty WebGL page
 #   make bench           every benchmark beside its floor (table, build/bench/results.json)
 BUILD_DIR ?= build/release
 TEST_BUILD_DIR ?= build/test
 RELEASE_CHECK_DIR ?= build/release-check
+DEB_BUILD_DIR ?= build/deb
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: play test test-busy build test-build release-check bench-startup format clean
+.PHONY: play test test-busy build test-build release-check deb bench-startup format clean
 
 play: build
 	$(BUILD_DIR)/coopdash $(ARGS)
@@ -52,6 +58,17 @@ release-check:
 		-DCOOPDASH_TESTS=ON -DCOOPDASH_WERROR=ON
 	cmake --build $(RELEASE_CHECK_DIR)/clang -j $(JOBS) --target all bare_window
 	tools/determinism-hash.sh $(RELEASE_CHECK_DIR)/clang/coopdash
+	rm -rf $(RELEASE_CHECK_DIR)/stage
+	DESTDIR="$(abspath $(RELEASE_CHECK_DIR)/stage)" cmake --install $(RELEASE_CHECK_DIR)/gcc \
+		--prefix /usr/local --strip >/dev/null
+	tools/check-hardening.sh $(RELEASE_CHECK_DIR)/stage/usr/local/bin/coopdash "$(CURDIR)"
+	$(MAKE) --no-print-directory deb
+	tools/check-deb.sh $(DEB_BUILD_DIR)
+
+# Built from a copy of the tree in DEB_BUILD_DIR, where dpkg-buildpackage leaves the package.
+deb:
+	tools/install-deps.sh deb
+	tools/build-deb.sh $(DEB_BUILD_DIR)
 
 bench-startup: build
 	tools/install-deps.sh test
@@ -71,18 +88,24 @@ WEB_BUILD_DIR ?= build/web
 HOST ?= 127.0.0.1
 PORT ?= 8000
 
-.PHONY: web web-serve web-test web-bench
+.PHONY: web web-serve web-test web-bench web-dist
 
 web:
 	tools/install-deps.sh web
 	WEB_BUILD_DIR=$(WEB_BUILD_DIR) JOBS=$(JOBS) tools/web/build.sh
 
+# The site as a release: coopdash-web-VERSION.tar.gz, to unpack on any static web host.
+web-dist: web
+	tools/web-dist.sh $(WEB_BUILD_DIR)/site $(WEB_BUILD_DIR)
+
 web-serve: web
 	python3 tools/web/serve.py --folder $(WEB_BUILD_DIR)/site --host $(HOST) --port $(PORT)
 
-web-test: web
+# The desktop game (make build) replays a session recorded in the browser.
+web-test: web build
 	tools/install-deps.sh web-test
-	python3 tests/web/web_test.py --site $(WEB_BUILD_DIR)/site --shots $(WEB_BUILD_DIR)/shots
+	python3 tests/web/web_test.py --site $(WEB_BUILD_DIR)/site --shots $(WEB_BUILD_DIR)/shots \
+		--coopdash $(BUILD_DIR)/coopdash
 
 web-bench: web
 	tools/install-deps.sh web-test
@@ -129,20 +152,25 @@ fuzz:
 	tests/fuzz/run.sh $(FUZZ_BUILD_DIR) $(FUZZ_SECONDS)
 
 # --- installing, and the same run in every build -------------------------------------------------
-#   make install [PREFIX=/usr/local] [DESTDIR=]   build as `make build` does, then install:
-#                        PREFIX/bin/coopdash, PREFIX/share/coopdash/, the desktop entry, icon, metainfo
-#   make uninstall       remove what the last `make install` put in place
+#   make install [PREFIX=/usr/local] [DESTDIR=]   build as `make build` does, then install,
+#                        stripped: PREFIX/bin/coopdash, PREFIX/share/coopdash/, the desktop entry,
+#                        icons, metainfo, manual page and licences
+#   make uninstall [DESTDIR=]   remove what the last `make install` put in place (into that
+#                        stage, with DESTDIR: a staged install never touches the system's lists)
 #   make determinism-check   one fixed script in the Debug, RelWithDebInfo and sanitizer builds,
 #                        the same dumps from all three (not part of make test: three more builds)
 PREFIX ?= /usr/local
 
 .PHONY: install uninstall determinism-check
 
+# A stage is named by its absolute path, so that make uninstall DESTDIR=... finds its lists.
+STAGE = $(if $(DESTDIR),$(abspath $(DESTDIR)))
+
 install: build
-	DESTDIR="$(DESTDIR)" cmake --install $(BUILD_DIR) --prefix "$(PREFIX)"
+	DESTDIR="$(STAGE)" cmake --install $(BUILD_DIR) --prefix "$(PREFIX)" --strip
 
 uninstall:
-	tools/uninstall.sh $(BUILD_DIR)/install_manifest.txt
+	tools/uninstall.sh $(BUILD_DIR) "$(STAGE)"
 
 determinism-check:
 	tools/install-deps.sh build

@@ -66,8 +66,32 @@ def pictures():
         ("image/rectangle.png", (160, 14), ui.slider_fill()),
         ("image/feather.png", (22, 34), ui.slider_thumb()),
         ("image/sensibility.png", (150, 20), ui.caption()),
+        ("image/gear.png", (40, 40), ui.gear()),
+        ("image/minus.png", (32, 32), ui.step_button(plus=False)),
+        ("image/plus.png", (32, 32), ui.step_button(plus=True)),
+        ("image/switchOn.png", (32, 32), ui.switch(on=True)),
+        ("image/switchOff.png", (32, 32), ui.switch(on=False)),
+        ("image/question.png", (32, 32), ui.question()),
         ("icon/coopdash-256.png", (256, 256), ui.app_icon()),
     ]
+    return out
+
+
+# The icon theme's sizes beside the 256-pixel one above (the window's), in pixels.
+DESKTOP_ICON_SIZES = (32, 48, 64, 128)
+
+
+def desktop_icons(assets):
+    """Writes the desktop's icons beside the window's: the application icon at each of
+    DESKTOP_ICON_SIZES and as its SVG drawing (the scalable one). Returns (path, size) of the
+    pictures, for the self-check; they are not on the contact sheet, which has the 256 one."""
+    drawing = svg.document(256, 256, *ui.app_icon())
+    (assets / "icon" / "coopdash.svg").write_text(drawing + "\n")
+    out = []
+    for size in DESKTOP_ICON_SIZES:
+        rel = f"icon/coopdash-{size}.png"
+        save_png(bleed(svg.render(drawing, size, size)), assets / rel)
+        out.append((rel, (size, size)))
     return out
 
 
@@ -203,6 +227,7 @@ def main(argv=None):
         img = bleed(svg.render(svg.document(w, h, *kids), w, h))
         save_png(img, assets / rel)
         rendered.append((rel, img))
+    icons = desktop_icons(assets)
 
     fnt_text, page = font.build()
     fnt_path = assets / "fonts" / f"{font.NAME}.fnt"
@@ -219,6 +244,8 @@ def main(argv=None):
     try:
         for rel, (w, h), _ in table:
             check_png(assets / rel, (w, h))
+        for rel, size in icons:
+            check_png(assets / rel, size)
         check_font(fnt_path)
         for name in synth.EFFECTS:
             check_wav(assets / "sounds" / name)
@@ -233,7 +260,8 @@ def main(argv=None):
     out_sheet = args.out / "docs" / "art-sheet.png"
     out_sheet.parent.mkdir(parents=True, exist_ok=True)
     contact.save(out_sheet, "PNG", optimize=True)
-    print(f"wrote {len(rendered)} pictures, {len(synth.EFFECTS)} sounds, the font "
+    print(f"wrote {len(rendered)} pictures, {len(icons)} more icons and the SVG one, "
+          f"{len(synth.EFFECTS)} sounds, the font "
           f"{fnt_path.relative_to(args.out)} with its page, and "
           f"{out_sheet.relative_to(args.out)} under {args.out}")
 

@@ -1,5 +1,5 @@
 #!/bin/sh
-# Regenerates every file under assets/ (pictures, sounds, the bitmap font, the icon),
+# Regenerates every file under assets/ (pictures, sounds, the bitmap font, the icons),
 # docs/art-sheet.png and the browser build's icons and Ogg sounds (web/icons/, web/sounds/)
 # from the sources in art/. The output is deterministic: running it again
 # gives byte-identical files.
@@ -57,7 +57,8 @@ case "${1:-}" in
 	"$python" "$here/web.py" --out "$tmp" --sounds "$tmp/assets/sounds"
 	status=0
 	for dir in assets docs/art-sheet.png web/icons web/sounds; do
-		diff -r -q "$repo/$dir" "$tmp/$dir" || status=1
+		# The font's licence beside it is written by hand, not generated.
+		diff -r -q -x LICENSE "$repo/$dir" "$tmp/$dir" || status=1
 	done
 	if [ "$status" -eq 0 ]; then
 		echo "generate.sh: the committed assets match a fresh build"

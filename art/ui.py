@@ -95,6 +95,46 @@ def sound(struck):
     return parts
 
 
+# ---------------------------------------------------------------- settings
+
+
+def gear():
+    """The settings button: a cog with eight teeth on a round plate."""
+    c, outer, inner, hole = 20, 12.5, 9, 4
+    points = []
+    for i in range(16):
+        mid = math.radians(i * 22.5)
+        radius = outer if i % 2 == 0 else inner
+        for side in (-1, 1):
+            a = mid + side * math.radians(6.5)
+            points.append(f"{c + radius * math.cos(a):.2f},{c + radius * math.sin(a):.2f}")
+    cog = path("M" + " L".join(points) + " Z", fill=P.WHITE)
+    return round_plate(40) + [icon(cog), circle(c, c, hole, fill=P.GOLD)]
+
+
+def step_button(plus):
+    """A small round button with a minus, or a plus when `plus`: one step of a setting."""
+    bars = [rect(9, 14, 14, 4, rx=1.5, fill=P.WHITE)]
+    if plus:
+        bars.append(rect(14, 9, 4, 14, rx=1.5, fill=P.WHITE))
+    return round_plate(32, width=P.LINE_ICON) + [icon(*bars, width=P.LINE_FINE)]
+
+
+def switch(on):
+    """A setting's switch: a tick when on, a cross when off."""
+    if on:
+        mark = white_stroke("M10,16.5 L14.5,21 L22.5,11.5", 4)
+    else:
+        mark = g(white_stroke("M11,11 L21,21", 4), white_stroke("M21,11 L11,21", 4))
+    return round_plate(32, width=P.LINE_ICON) + [icon(mark, width=P.LINE_FINE)]
+
+
+def question():
+    """The "how to play" button: a question mark."""
+    return round_plate(32, width=P.LINE_ICON) + [
+        lettering("?", 16, 23, 19, P.WHITE, width=P.LINE_FINE)]
+
+
 # ---------------------------------------------------------------- level select
 
 

@@ -1,11 +1,14 @@
-# Run by cmake --install before it puts any file in place. Writes to COOPDASH_FOLDER_LIST the
-# folders this install is about to make (of COOPDASH_FOLDERS, relative to the prefix, and the
-# folders above them that are not there yet), one a line, outermost first, and keeps those of an
-# earlier install that are still there: tools/uninstall.sh removes them again once they are
-# empty, and never a folder that was there before.
+# Run by cmake --install before it puts any file in place. Writes to install_folders.txt in
+# COOPDASH_LIST_FOLDER (InstallLists.cmake) the folders this install is about to make (of
+# COOPDASH_FOLDERS, relative to the prefix, and the folders above them that are not there yet),
+# one a line, as they are on disk (the stage included), and keeps those of an earlier install
+# that are still there: tools/uninstall.sh removes them again once they are empty, and never a
+# folder that was there before.
+include("${CMAKE_CURRENT_LIST_DIR}/InstallLists.cmake")
+set(list_file "${COOPDASH_LIST_FOLDER}/install_folders.txt")
 set(made "")
-if(EXISTS "${COOPDASH_FOLDER_LIST}")
-    file(STRINGS "${COOPDASH_FOLDER_LIST}" earlier)
+if(EXISTS "${list_file}")
+    file(STRINGS "${list_file}" earlier)
     foreach(folder IN LISTS earlier)
         if(IS_DIRECTORY "${folder}")
             list(APPEND made "${folder}")
@@ -17,7 +20,7 @@ foreach(folder IN LISTS COOPDASH_FOLDERS)
         set(folder "${CMAKE_INSTALL_PREFIX}/${folder}")
     endif()
     cmake_path(NORMAL_PATH folder)
-    set(folder "$ENV{DESTDIR}${folder}")
+    set(folder "${COOPDASH_STAGE}${folder}")
     # Every folder on the way down, from the root.
     string(REPLACE "/" ";" parts "${folder}")
     set(walked "")
@@ -33,4 +36,4 @@ foreach(folder IN LISTS COOPDASH_FOLDERS)
 endforeach()
 list(REMOVE_DUPLICATES made)
 list(JOIN made "\n" lines)
-file(WRITE "${COOPDASH_FOLDER_LIST}" "${lines}\n")
+file(WRITE "${list_file}" "${lines}\n")

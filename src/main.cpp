@@ -3,6 +3,7 @@
 #define SDL_MAIN_HANDLED
 #include "app/CommandLine.h"
 #include "app/GameApplication.h"
+#include "app/WindowMemory.h"
 #include "driver/ScenarioDriver.h"
 #include "driver/SessionRecorder.h"
 #include "platform/Application.h"
@@ -15,6 +16,10 @@
 #include "platform/backends/WindowBackend.h"
 
 #include <SDL.h>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <iostream>
@@ -35,6 +40,18 @@ bool finishRecording(coopdash::SessionRecorder& recorder) {
                           "'# not exact')");
     }
     return true;
+}
+
+// Writes text to standard output; false, having said why, when it does not all get there (a
+// full disk, a closed pipe), so that the caller does not report success.
+bool printed(const std::string& text, const std::string& what) {
+    errno = 0;
+    if (std::fputs(text.c_str(), stdout) >= 0 && std::fflush(stdout) == 0) {
+        return true;
+    }
+    std::cerr << "coopdash: cannot write " << what << " to standard output"
+              << (errno != 0 ? std::string(": ") + std::strerror(errno) : std::string()) << "\n";
+    return false;
 }
 
 int playInWindow(const coopdash::CommandLine& options) {
@@ -58,6 +75,7 @@ int playInWindow(const coopdash::CommandLine& options) {
         options.settingsPath ? *options.settingsPath : engine::SettingsStore::defaultPath();
     engine.setSettings(engine::SettingsStore::openFile(path));
     engine::Log::info("settings file: " + path);
+    coopdash::WindowMemory::restore(options.scale > 0 || options.fullscreen);
     // Opened once there is a window to play in, so that a run that cannot play leaves an
     // earlier recording of the same name alone.
     std::unique_ptr<coopdash::SessionRecorder> recorder;
@@ -94,22 +112,26 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (options.help) {
-        std::cout << coopdash::CommandLine::usage(program);
-        return 0;
+        return printed(coopdash::CommandLine::usage(program), "the help") ? 0 : 1;
     }
     if (options.version) {
-        std::cout << "coopdash " << COOPDASH_VERSION << "\n";
-        return 0;
+        return printed(std::string("coopdash ") + COOPDASH_VERSION + "\n", "the version") ? 0 : 1;
     }
     engine::Log::setVerbose(options.verbose);
-    // A build keeps assets/ beside the executable or none (then the source tree's); an
-    // installed game has them under its prefix.
+    // A build folder holds assets/ beside the executable (a link to the source tree's); an
+    // installed game has them under its prefix. The executable names no folder of the machine
+    // it was built on.
     std::string assets =
         options.assetsFolder
             ? *options.assetsFolder
             : engine::Assets::locate(engine::Assets::executableFolder(argc > 0 ? argv[0] : ""),
-                                     {"assets", COOPDASH_INSTALLED_ASSETS}, COOPDASH_SOURCE_ASSETS);
+                                     {"assets", COOPDASH_INSTALLED_ASSETS}, "");
     std::error_code missing;
+    if (assets.empty()) {
+        std::cerr << program << ": no asset folder beside the executable (assets/, or "
+                  << COOPDASH_INSTALLED_ASSETS << " from its folder); give it with --assets DIR\n";
+        return 1;
+    }
     if (!std::filesystem::is_directory(std::filesystem::path(assets) / "image", missing)) {
         std::cerr << program << ": the asset folder " << assets
                   << " does not exist or holds no image/ folder; give it with --assets DIR\n";
@@ -124,6 +146,9 @@ int main(int argc, char** argv) {
     }
     int status = 0;
     if (options.headless) {
+        // A closed pipe on standard output is a failed write, reported as such (exit 1),
+        // not a death by signal.
+        std::signal(SIGPIPE, SIG_IGN);
         coopdash::ScenarioDriver driver(std::cout, std::cerr, options.settingsPath,
                                         options.outputFolders);
         status = driver.runFile(options.script, std::cin);

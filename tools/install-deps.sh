@@ -21,6 +21,9 @@
 #                                 counts) and the virtual display that make bench needs
 #   tools/install-deps.sh fuzz    the build set, plus GoogleTest, clang and its libFuzzer for
 #                                 make fuzz
+#   tools/install-deps.sh deb     what make deb needs: the package's Build-Depends (debian/control),
+#                                 debhelper and dpkg-dev to build it, lintian and devscripts'
+#                                 hardening-check to check it
 #   tools/install-deps.sh format  clang-format, for make format
 set -eu
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -36,6 +39,7 @@ web_test_pkgs="chromium"
 bench_pkgs="libbenchmark-dev"
 clang_pkgs="clang"
 fuzz_pkgs="clang libclang-rt-dev"
+deb_pkgs="build-essential debhelper dpkg-dev fakeroot lintian devscripts libx11-dev"
 
 set_name="${1:-build}"
 case "$set_name" in
@@ -47,9 +51,10 @@ web) wanted="$web_pkgs" ;;
 web-test) wanted="$web_pkgs $web_test_pkgs" ;;
 bench) wanted="$build_pkgs $bench_pkgs valgrind xvfb xauth xdotool" ;;
 fuzz) wanted="$build_pkgs $gtest_pkgs $fuzz_pkgs" ;;
+deb) wanted="$build_pkgs $deb_pkgs" ;;
 format) wanted="clang-format" ;;
 *)
-	echo "usage: $0 [build|test|release-check|art|web|web-test|bench|fuzz|format]" >&2
+	echo "usage: $0 [build|test|release-check|art|web|web-test|bench|fuzz|deb|format]" >&2
 	exit 2
 	;;
 esac
@@ -88,11 +93,14 @@ need_root "these packages are missing:$missing"
 before="$(installed_count)"
 started="$(date +%s)"
 export DEBIAN_FRONTEND=noninteractive
+# Another apt (an update, an unattended upgrade) may hold the package manager's lock: wait up to
+# ten minutes for it rather than failing at once.
+lock_wait="DPkg::Lock::Timeout=600"
 status=0
 {
-	$SUDO apt-get update &&
+	$SUDO apt-get -o "$lock_wait" update &&
 		# shellcheck disable=SC2086
-		$SUDO apt-get install -y --no-install-recommends $missing
+		$SUDO apt-get -o "$lock_wait" install -y --no-install-recommends $missing
 } >>"$log" 2>&1 </dev/null || status=$?
 if [ "$status" -ne 0 ]; then
 	echo "error: apt-get failed (status $status); the end of its output, all of it in $log:" >&2

@@ -2,7 +2,9 @@
 // went wrong when something does, lets one tab at a time own the game, and does what an app
 // on a phone does (full screen, screen kept awake in play, the back gesture, offline start).
 // COOPDASH_BUILD (written into index.html by tools/web/package.py) lists the build's files:
-//   {id, files: [{role: "js" | "wasm" | "data", name, size}]}
+//   {id, files: [{role: "js" | "wasm" | "data", name, size, packed}]}  (packed: brotli bytes)
+// The address's ?record records the session as a script the desktop replays
+// (coopdash --headless --script FILE), saved from a button outside play.
 (function() {
   "use strict";
 
@@ -19,6 +21,10 @@
   var turnScreen = document.getElementById("turn");
   // What the tests read: where the page stands.
   var page = window.coopdashPage = {stage: "loading", said: [], wakeLock: false, turned: false};
+  var wantsRecording = /[?&]record(=|&|$)/.test(location.search);
+
+  // Nothing of the page's own is selected or called up by a long press.
+  document.addEventListener("selectstart", function(event) { event.preventDefault(); });
 
   canvas.addEventListener("contextmenu", function(event) { event.preventDefault(); });
 
@@ -45,6 +51,7 @@
     }
     page.stage = "failed";
     releaseWakeLock();
+    dropBackEntry();
     showCover(text, "Try again", function() { location.reload(); });
   }
 
@@ -60,18 +67,47 @@
   document.getElementById("notice-close").onclick = function() { notice.hidden = true; };
 
   // --- loading --------------------------------------------------------------------------------
+  // The program compiles while it downloads, the data file is read as it arrives, and the
+  // game's script is an ordinary script of the page (preloaded by index.html), run once the
+  // data is in and this tab owns the game. The bar counts bytes as they arrive over the wire:
+  // each file's share of its compressed size, as the server says it (Content-Length of an
+  // encoded response), until then as the build measured its brotli copy.
 
-  var total = build.files.reduce(function(sum, file) { return sum + file.size; }, 0);
-  var received = {};
+  var files = {};
+  build.files.forEach(function(file) {
+    files[file.role] = file;
+    file.got = 0;
+    file.expected = file.packed || file.size;
+  });
 
   function showProgress() {
     var got = 0;
-    Object.keys(received).forEach(function(name) { got += received[name]; });
+    var total = 0;
+    build.files.forEach(function(file) {
+      if (file.role === "js") {
+        scriptArrived(file);
+      }
+      got += file.size > 0 ? Math.min(file.got / file.size, 1) * file.expected : file.expected;
+      total += file.expected;
+    });
     var share = total > 0 ? Math.min(got / total, 1) : 1;
     progress.style.width = (share * 100).toFixed(1) + "%";
     loadingText.textContent = "Loading… " + Math.round(share * 100) + "% (" +
         Math.round(got / 1024) + " of " + Math.round(total / 1024) + " KB)";
     page.received = got;
+    page.total = total;
+  }
+
+  // The script arrives through the preload: counted once the browser has it whole.
+  function scriptArrived(file) {
+    if (file.got > 0 || !window.performance || !performance.getEntriesByName) {
+      return;
+    }
+    var entry = performance.getEntriesByName(new URL(file.name, location.href).href)[0];
+    if (entry && entry.responseEnd > 0 && entry.decodedBodySize > 0) {
+      file.expected = entry.encodedBodySize || entry.decodedBodySize;
+      file.got = file.size;
+    }
   }
 
   function LoadProblem(text) {
@@ -80,47 +116,70 @@
 
   var offlineText = "The game cannot load: this device is not connected to the internet. " +
       "Connect and try again.";
+  var brokeText = "The game cannot load: the connection broke while it was loading. Try again.";
 
-  // One file's bytes, counted as they arrive; refuses a missing, short or long file.
-  function fetchFile(file) {
+  function missingText(file, status) {
+    return "The game cannot load: one of its files is missing from the server (" + file.name +
+        (status ? ", " + status : "") + "). Try again later.";
+  }
+
+  function incompleteText(file) {
+    return "The game cannot load: one of its files arrived incomplete (" + file.name + ", " +
+        file.got + " of " + file.size + " bytes). Try again.";
+  }
+
+  // One file's response, its size on the wire noted; refuses a failed request.
+  function request(file) {
     return fetch(file.name).catch(function() {
       throw new LoadProblem(navigator.onLine === false ? offlineText :
           "The game cannot load: the connection to the server failed. Check the connection " +
           "and try again.");
     }).then(function(response) {
       if (!response.ok) {
-        throw new LoadProblem("The game cannot load: one of its files is missing from the " +
-            "server (" + file.name + ", " + response.status + "). Try again later.");
+        throw new LoadProblem(missingText(file, response.status));
       }
+      var length = Number(response.headers.get("Content-Length"));
+      if (response.headers.get("Content-Encoding") && length > 0) {
+        file.expected = length;
+      } else {
+        file.expected = file.size;
+      }
+      showProgress();
+      return response;
+    });
+  }
+
+  function counted(file, bytes) {
+    file.got += bytes;
+    showProgress();
+  }
+
+  // A whole file's bytes, counted as they arrive; refuses a short or long file.
+  function fetchFile(file) {
+    return request(file).then(function(response) {
       var parts = [];
-      var got = 0;
-      function fail() {
-        throw new LoadProblem("The game cannot load: the connection broke while it was " +
-            "loading. Try again.");
-      }
       function read(reader) {
-        return reader.read().catch(fail).then(function(step) {
-          if (step.done) {
-            return;
-          }
-          parts.push(step.value);
-          got += step.value.length;
-          received[file.name] = got;
-          showProgress();
-          return read(reader);
-        });
+        return reader.read().catch(function() { throw new LoadProblem(brokeText); })
+            .then(function(step) {
+              if (step.done) {
+                return;
+              }
+              parts.push(step.value);
+              counted(file, step.value.length);
+              return read(reader);
+            });
       }
       var reading = response.body ? read(response.body.getReader()) :
-          response.arrayBuffer().catch(fail).then(function(buffer) {
-            parts.push(new Uint8Array(buffer));
-            got = buffer.byteLength;
-          });
+          response.arrayBuffer().catch(function() { throw new LoadProblem(brokeText); })
+              .then(function(buffer) {
+                parts.push(new Uint8Array(buffer));
+                counted(file, buffer.byteLength);
+              });
       return reading.then(function() {
-        if (got !== file.size) {
-          throw new LoadProblem("The game cannot load: one of its files arrived incomplete (" +
-              file.name + ", " + got + " of " + file.size + " bytes). Try again.");
+        if (file.got !== file.size) {
+          throw new LoadProblem(incompleteText(file));
         }
-        var bytes = new Uint8Array(got);
+        var bytes = new Uint8Array(file.got);
         var at = 0;
         parts.forEach(function(part) { bytes.set(part, at); at += part.length; });
         return bytes;
@@ -128,24 +187,64 @@
     });
   }
 
-  function startModule(bytes) {
+  function damaged(error) {
+    console.error(error);
+    return new LoadProblem("The game cannot start: its program file is damaged (" +
+        (error && error.message ? error.message : error) + "). Try again; if it happens " +
+        "again, clear this site's data.");
+  }
+
+  // The program compiled as it downloads, where the browser can; else once it is in whole.
+  function compileProgram(file) {
+    var streams = typeof WebAssembly.compileStreaming === "function" &&
+        typeof TransformStream === "function" && typeof Response === "function";
+    if (!streams) {
+      return fetchFile(file).then(function(bytes) {
+        return WebAssembly.compile(bytes).catch(function(error) { throw damaged(error); });
+      });
+    }
+    return request(file).then(function(response) {
+      var problem = null;
+      var counting = new TransformStream({
+        transform: function(chunk, controller) {
+          counted(file, chunk.length);
+          controller.enqueue(chunk);
+        },
+        flush: function(controller) {
+          if (file.got !== file.size) {
+            problem = new LoadProblem(incompleteText(file));
+            controller.error(problem);
+          }
+        }
+      });
+      var body = response.body.pipeThrough(counting);
+      return WebAssembly.compileStreaming(new Response(body,
+          {headers: {"Content-Type": "application/wasm"}})).catch(function(error) {
+        if (problem) {
+          throw problem;
+        }
+        throw file.got < file.size ? new LoadProblem(brokeText) : damaged(error);
+      });
+    });
+  }
+
+  function startModule(data, program) {
     var Module = window.Module = {
       canvas: canvas,
+      coopdashRecord: wantsRecording,
       print: function(text) { console.log(text); },
       printErr: function(text) { console.warn(text); },
       setStatus: function() {},
-      // The files are in hand already: the runtime fetches nothing itself.
+      // The program is compiled already: the runtime fetches nothing itself.
       instantiateWasm: function(imports, done) {
-        WebAssembly.instantiate(bytes.wasm, imports).then(function(result) {
-          done(result.instance, result.module);
+        WebAssembly.instantiate(program, imports).then(function(instance) {
+          done(instance, program);
         }, function(error) {
-          console.error(error);
-          fail("The game cannot start: its program file is damaged (" + error.message +
-              "). Try again; if it happens again, clear this site's data.");
+          fail(damaged(error).text);
         });
         return {};
       },
-      getPreloadedPackage: function() { return bytes.data.buffer; },
+      getPreloadedPackage: function() { return data.buffer; },
       onAbort: function() {
         fail("The game stopped because of an error. Reload the page to play again.");
       },
@@ -153,14 +252,18 @@
         page.firstFrameAt = performance.now(); // milliseconds since the page's navigation
         page.stage = "playing";
         loading.hidden = true;
+        holdBackEntry();
       },
-      onGameEnded: function() {
-        page.stage = "ended";
-        releaseWakeLock();
-        showCover("Coopdash has ended. Reload the page to play again.");
-        leaveHistoryEntry();
+      onGameEnded: gameEnded,
+      onKeepAwake: function(awake) {
+        wantWakeLock(awake);
+        page.inPlay = awake;
+        showRecordButton();
       },
-      onKeepAwake: function(awake) { wantWakeLock(awake); },
+      onRecording: function() {
+        page.recording = true;
+        showRecordButton();
+      },
       onStorageLost: function() {
         page.storageLost = true;
         say("Your progress cannot be saved in this browser right now: you can play on, but " +
@@ -169,10 +272,16 @@
       onStorageBack: function() {
         page.storageLost = false;
         notice.hidden = true;
-      }
+      },
+      onStorageSaved: progressSaved
     };
+    var js = files.js;
     var script = document.createElement("script");
-    script.src = URL.createObjectURL(new Blob([bytes.js], {type: "text/javascript"}));
+    script.src = js.name;
+    script.onload = showProgress;
+    script.onerror = function() {
+      fail(navigator.onLine === false ? offlineText : missingText(js));
+    };
     document.body.appendChild(script);
     page.stage = "starting";
     watchTurn();
@@ -190,13 +299,10 @@
       return;
     }
     showProgress();
-    var bytes = {};
-    Promise.all(build.files.map(function(file) {
-      return fetchFile(file).then(function(data) { bytes[file.role] = data; });
-    })).then(function() {
-      return gameOwned;
-    }).then(function() {
-      startModule(bytes);
+    var program = compileProgram(files.wasm);
+    var data = fetchFile(files.data);
+    Promise.all([data, program, gameOwned]).then(function(ready) {
+      startModule(ready[0], ready[1]);
     }).catch(function(problem) {
       if (problem instanceof LoadProblem) {
         fail(problem.text);
@@ -244,17 +350,47 @@
     });
   }
 
+  // The tab where the player wants the game: it owned the game, or the player pressed Play
+  // here. A new page in that tab (a reload, a relaunch from the home screen, an address typed
+  // over it) takes the game over at once from the page before it, which may still hold the
+  // lock while it goes away.
+  var tabKey = "coopdash-plays-here";
+
+  function markTab(wanted) {
+    try {
+      if (wanted) {
+        sessionStorage.setItem(tabKey, "1");
+      } else {
+        sessionStorage.removeItem(tabKey);
+      }
+    } catch (error) {
+      // No session storage: each new page asks as a new tab does.
+    }
+  }
+
+  function tabWantsGame() {
+    try {
+      return sessionStorage.getItem(tabKey) === "1";
+    } catch (error) {
+      return false;
+    }
+  }
+
   function givenUp() {
     if (page.stage === "elsewhere") {
       return;
     }
     page.stage = "elsewhere";
+    markTab(false);
     releaseWakeLock();
+    dropBackEntry();
     if (window.Module && Module.coopdash && Module.coopdash.giveUp) {
       Module.coopdash.giveUp();
     }
-    showCover("Coopdash is now playing in another tab.", "Play here",
-        function() { location.reload(); });
+    showCover("Coopdash is now playing in another tab.", "Play here", function() {
+      markTab(true);
+      location.reload();
+    });
   }
 
   // The other tab asks: stop, finish saving, then let go.
@@ -289,7 +425,10 @@
 
   var ownedNow;
   var gameOwned = new Promise(function(resolve) {
-    ownedNow = resolve;
+    ownedNow = function() {
+      markTab(true);
+      resolve();
+    };
     if (!navigator.locks || typeof navigator.locks.request !== "function") {
       resolve(); // an older browser: each tab on its own, as before
       return;
@@ -303,14 +442,16 @@
     }
     holdLock({ifAvailable: true}).then(function(owned) {
       if (owned) {
-        resolve();
-        return;
-      }
-      page.stage = "waiting";
-      showCover("Coopdash is already open in another tab.", "Play here", function() {
-        page.stage = "loading";
+        ownedNow();
+      } else if (tabWantsGame()) {
         takeOver();
-      });
+      } else {
+        page.stage = "waiting";
+        showCover("Coopdash is already open in another tab.", "Play here", function() {
+          page.stage = "loading";
+          takeOver();
+        });
+      }
     }, function() { resolve(); });
   });
 
@@ -368,9 +509,17 @@
     }
     var root = document.documentElement;
     if (!isInstalled() && !document.fullscreenElement && root.requestFullscreen) {
-      root.requestFullscreen({navigationUI: "hide"}).catch(function() {});
+      root.requestFullscreen({navigationUI: "hide"}).then(lockUpright).catch(function() {});
     }
   }, true);
+
+  // In full screen a phone's browser may keep the screen upright, as the installed app is.
+  function lockUpright() {
+    if (screen.orientation && typeof screen.orientation.lock === "function") {
+      page.uprightAsked = true;
+      screen.orientation.lock("portrait").catch(function() {});
+    }
+  }
 
   // The screen stays on while a level is in play; the browser drops the lock when the tab is
   // hidden, and the game says when it wants it again.
@@ -412,25 +561,145 @@
     }
   }
 
-  // The phone's back button or gesture is the game's back key: an entry of the page's own in
-  // the history takes the step back, and is put back each time.
-  history.replaceState({coopdash: "base"}, "");
-  history.pushState({coopdash: "game"}, "");
-  window.addEventListener("popstate", function() {
-    if (page.stage === "ended") {
-      return;
+  // The phone's back button or gesture is the game's back key while the game runs: an entry of
+  // the page's own in the history takes the step back, and is put back each time. On the
+  // pause it continues (the pause is a menu; the game's keys do nothing there), on the title
+  // it ends the game and leaves the page. On the page's own screens (loading, a failure,
+  // another tab, the end) there is no such entry: back leaves, as on any page.
+  var droppingEntry = false;
+
+  function holdBackEntry() {
+    if (!history.state || history.state.coopdash !== "game") {
+      history.replaceState({coopdash: "base"}, "");
+      history.pushState({coopdash: "game"}, "");
     }
-    history.pushState({coopdash: "game"}, "");
-    if (window.Module && Module.coopdash && Module.coopdash.back && page.stage === "playing") {
-      Module.coopdash.back();
-    }
-  });
-  // Once the game has ended, the next step back leaves the page.
-  function leaveHistoryEntry() {
+  }
+
+  function dropBackEntry() {
     if (history.state && history.state.coopdash === "game") {
+      droppingEntry = true;
       history.back();
     }
   }
+
+  function gameRuns() {
+    return page.stage === "playing" && !!window.Module && !!Module.coopdash &&
+        !Module.coopdash.ended && typeof Module.coopdash.back === "function";
+  }
+
+  // The pause's continue button, when the pause is what the game shows.
+  function continueButton(state) {
+    if (!state || state.scenes.length < 2) {
+      return null;
+    }
+    var found = null;
+    (function walk(node) {
+      if (node.class === "ImageMenuItem" && node.image === "image/CloseNormal.png") {
+        found = found || node;
+      }
+      (node.children || []).forEach(walk);
+    })(state.tree);
+    return found;
+  }
+
+  var leaving = false;
+  window.addEventListener("popstate", function() {
+    if (droppingEntry) {
+      droppingEntry = false;
+      return;
+    }
+    if (!history.state || history.state.coopdash !== "base" || !gameRuns()) {
+      return;
+    }
+    var game = Module.coopdash;
+    var button = continueButton(game.dump());
+    if (button) {
+      game.tap(button.pos[0], button.pos[1]);
+    } else if (game.back()) {
+      leaving = true; // the game ended: this step back leaves the page
+      history.back();
+      return;
+    }
+    history.pushState({coopdash: "game"}, "");
+  });
+
+  function gameEnded() {
+    page.stage = "ended";
+    releaseWakeLock();
+    showCover("Coopdash has ended. Reload the page to play again.");
+    if (!leaving) {
+      dropBackEntry();
+    }
+    showRecordButton();
+  }
+
+  // --- the player's progress is kept ----------------------------------------------------------
+  // Unlocked levels, stars and best times are all a player keeps; a browser short of room may
+  // clear a site's storage unless the site asked to keep it. Asked once progress exists (a
+  // level won) or the app is installed; a browser that refuses keeps it as long as it can.
+
+  function askToKeep(why) {
+    if (page.persistAsked || !navigator.storage ||
+        typeof navigator.storage.persist !== "function") {
+      return;
+    }
+    page.persistAsked = why;
+    navigator.storage.persist().then(function(kept) {
+      page.persisted = kept;
+      console.info("coopdash: storage " + (kept ? "kept" : "may be cleared by the browser"));
+    }, function() {});
+  }
+
+  function progressSaved(folder) {
+    var text = null;
+    try {
+      text = Module.FS.readFile(folder + "/settings.json", {encoding: "utf8"});
+    } catch (error) {
+      return;
+    }
+    try {
+      var settings = JSON.parse(text);
+      var won = Object.keys(settings).some(function(key) {
+        return /^isLevel[2-9]Lock$/.test(key) && settings[key] === false;
+      });
+      if (won) {
+        askToKeep("progress");
+      }
+    } catch (error) {
+      // The game sets a broken file aside itself.
+    }
+  }
+  window.addEventListener("appinstalled", function() { askToKeep("installed"); });
+
+  // --- a recorded session ---------------------------------------------------------------------
+  // Saved from a button shown outside play (the pause, the menus, the end): a script file the
+  // desktop replays to the same final state.
+
+  var recordButton = document.getElementById("record-button");
+
+  function showRecordButton() {
+    recordButton.hidden = !page.recording || (page.inPlay && page.stage === "playing");
+  }
+
+  recordButton.onclick = function() {
+    var text = window.Module && Module.coopdash && Module.coopdash.finishRecording ?
+        Module.coopdash.finishRecording() : null;
+    page.recording = false;
+    showRecordButton();
+    if (!text) {
+      say("The recording could not be saved.");
+      return;
+    }
+    page.recorded = text;
+    var link = document.createElement("a");
+    link.href = URL.createObjectURL(new Blob([text], {type: "text/plain"}));
+    link.download = "coopdash-session.scenario";
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    say("The recording is saved as coopdash-session.scenario. Replay it on a computer with " +
+        "coopdash --headless --script coopdash-session.scenario");
+  };
 
   // A second visit starts from the copy kept on the device, also offline.
   if ("serviceWorker" in navigator && location.protocol !== "file:") {

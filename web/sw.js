@@ -1,7 +1,9 @@
 // The offline copy of the site: each build's files in a cache of their own, named with the
 // build's content hash, filled when the worker installs and served first from then on. A new
 // build installs beside the old one, takes over at once and deletes the old cache; a page
-// already running has every file it needs in memory, so no page ever mixes two builds.
+// already running has every file it needs in memory, so no page ever mixes two builds. An
+// install that fails (the network gone mid-way) leaves no cache behind: the old build's stays
+// in use until a next install succeeds.
 // tools/web/package.py fills in the build's id and its files.
 "use strict";
 
@@ -18,6 +20,10 @@ self.addEventListener("install", function(event) {
     }));
   }).then(function() {
     return self.skipWaiting();
+  }, function(error) {
+    return caches.delete(CACHE).then(function() {
+      throw error;
+    });
   }));
 });
 
@@ -38,8 +44,18 @@ self.addEventListener("fetch", function(event) {
   if (request.method !== "GET" || new URL(request.url).origin !== self.location.origin) {
     return;
   }
-  // Every page of the site is the one page.
-  var wanted = request.mode === "navigate" ? PAGE : request;
+  var wanted = request;
+  if (request.mode === "navigate") {
+    // The site has one page, at its root. Any other address below the root (a link to
+    // /levels/9, /index.html/) goes to it, since the page's relative links work only there.
+    var url = new URL(request.url);
+    var root = new URL(self.registration.scope);
+    if (url.pathname !== root.pathname && url.pathname !== root.pathname + PAGE) {
+      event.respondWith(Response.redirect(root.href + url.search, 302));
+      return;
+    }
+    wanted = PAGE;
+  }
   event.respondWith(caches.open(CACHE).then(function(cache) {
     return cache.match(wanted, {ignoreSearch: request.mode === "navigate"});
   }).then(function(found) {

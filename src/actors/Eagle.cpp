@@ -13,9 +13,9 @@ namespace coopdash {
 
 namespace {
 
-constexpr int kPatrolSpeed = 70;
-constexpr float kTurnInset = 20; // from each side of the visible area
-constexpr float kHeightAboveCentre = 195;
+constexpr int kPatrolSpeed = 70;          // points a second
+constexpr float kTurnInset = 20;          // points from each side of the visible area
+constexpr float kHeightAboveCentre = 195; // points
 constexpr engine::Color3 kTint{255, 127, 0};
 
 } // namespace

@@ -19,8 +19,9 @@ namespace {
 constexpr long kMoveOdds = 80;
 constexpr long kHopOdds = 16;
 constexpr long kHopDraw = 1;
-constexpr float kHopVelocity = 115;
-// A change of vertical velocity beyond this, in one frame, means the bird is in the air.
+constexpr float kHopVelocity = 115; // points a second, upwards
+// A change of vertical velocity beyond this (points a second) in one frame means the bird is in
+// the air.
 constexpr float kFlyThreshold = 6;
 
 struct HorizontalMove {

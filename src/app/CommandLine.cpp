@@ -11,13 +11,29 @@ bool CommandLine::parse(const std::vector<std::string>& arguments, CommandLine& 
     out = CommandLine{};
     bool scriptGiven = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::string& argument = arguments[i];
+        // An option's value follows it, as the next argument or after '=' (--scale=2).
+        std::string argument = arguments[i];
+        std::optional<std::string> joined;
+        if (std::size_t equals = argument.find('=');
+            argument.starts_with("--") && equals != std::string::npos) {
+            joined = argument.substr(equals + 1);
+            argument.resize(equals);
+        }
+        bool valueTaken = false;
         auto value = [&](std::string& into) {
-            if (i + 1 >= arguments.size()) {
+            valueTaken = true;
+            if (joined) {
+                into = *joined;
+            } else if (i + 1 < arguments.size()) {
+                into = arguments[++i];
+            } else {
                 error = argument + " needs a value";
                 return false;
             }
-            into = arguments[++i];
+            if (into.empty()) {
+                error = argument + " needs a value";
+                return false;
+            }
             return true;
         };
         std::string text;
@@ -69,7 +85,11 @@ bool CommandLine::parse(const std::vector<std::string>& arguments, CommandLine& 
             }
             scriptGiven = true;
         } else {
-            error = "unknown argument '" + argument + "'";
+            error = "unknown argument '" + arguments[i] + "'";
+            return false;
+        }
+        if (joined && !valueTaken) {
+            error = argument + " takes no value";
             return false;
         }
     }
@@ -115,6 +135,10 @@ std::string CommandLine::usage(const std::string& program) {
            "  --headless --script FILE\n"
            "                       run the scenario FILE ('-' for standard input) without a\n"
            "                       window, printing its dumps on standard output\n"
+           "  --output DIR         with --headless: a folder the script may write files in\n"
+           "                       besides its own (a script read from standard input has\n"
+           "                       no folder of its own: only these)\n"
+           "An option's value may also follow it after '=', as in --scale=2.\n"
            "\n"
            "The headless mode needs no display, window or sound card: it plays the game on a\n"
            "script, one command a line: launch; frames N; wait SECONDS; tap X Y; down, move\n"

@@ -2,6 +2,7 @@
 
 #include "app/GameApplication.h"
 
+#include "hud/PlayerChoices.h"
 #include "hud/SoundSwitch.h"
 #include "level/LevelTable.h"
 #include "platform/Engine.h"
@@ -40,6 +41,7 @@ bool GameApplication::launch() {
     engine.setDisplayStats(false);
     engine.setFrameInterval(1.0 / 60.0);
     SoundSwitch::applyStored();
+    PlayerChoices::applyStored();
     for (const std::string& problem : levelTableProblems()) {
         engine::Log::error(problem + "; that level cannot be played");
     }
@@ -59,7 +61,15 @@ void GameApplication::enterForeground() {
         return;
     }
     away_ = false;
-    // During a fade the level takes no input yet; the player gets it once the fade has ended.
+    pauseLevel();
+}
+
+void GameApplication::interrupted() {
+    pauseLevel();
+}
+
+void GameApplication::pauseLevel() {
+    engine::Engine& engine = engine::Engine::instance();
     if (auto* game = dynamic_cast<GameScene*>(engine.getRunningScene());
         game != nullptr && !engine.isInTransition()) {
         game->pauseIfPlaying();

@@ -14,8 +14,13 @@ public:
     bool launch() override;
     void enterBackground() override;
     void enterForeground() override;
+    // A pad unplugged, the window's focus lost: a level in play pauses, as on coming back.
+    void interrupted() override;
 
 private:
+    // Opens the pause scene over a level in play (not during a fade: the level takes no input
+    // yet, and the player gets it once the fade has ended).
+    static void pauseLevel();
     // Between a background notice and the next foreground one. A window sends "restored" also
     // after un-maximising, which is no return from anywhere.
     bool away_ = false;

@@ -23,6 +23,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sys/stat.h>
 #include <type_traits>
 #include <unistd.h>
@@ -35,6 +36,9 @@ namespace {
 
 enum class Phase { Setup, Launch, Play };
 
+// The largest device screen a script may ask for, each way, in pixels.
+constexpr double kMaxScreenSide = 4096;
+
 // The argument parsers of the commands below.
 constexpr ArgumentParser kNothing{0, 0, Reader::None};
 constexpr ArgumentParser kPath{1, 1, Reader::Word};
@@ -43,15 +47,18 @@ constexpr ArgumentParser kAxes{1, 3, Reader::Numbers};
 constexpr ArgumentParser kFrames{1, 1, Reader::Frames};
 constexpr ArgumentParser kSeconds{1, 1, Reader::Seconds};
 constexpr ArgumentParser kKey{0, 1, Reader::Key};
+constexpr ArgumentParser kPad{1, 1, Reader::Pad};
 constexpr ArgumentParser kStored{3, 3, Reader::Stored};
 constexpr ArgumentParser kNodeAndPair{3, 3, Reader::NodeAndPair};
 constexpr ArgumentParser kClockSeconds{1, 1, Reader::Whole, "a whole number of seconds"};
 constexpr ArgumentParser kSeed{1, 1, Reader::Whole, "a whole number"};
 
-// Puts "{}" in a settings file where nothing is yet; a name that already holds something (a
-// file, a folder, a link, even one to itself) is left to the store. Empty, or why it failed.
-std::string createSettingsFile(const std::string& path) {
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+// Puts "{}" in a settings file where nothing is yet (in folder, when one is given, else at
+// name as given); a name that already holds something (a file, a folder, a link, even one to
+// itself) is left to the store. Empty, or why it failed.
+std::string createSettingsFile(int folder, const std::string& name) {
+    int fd =
+        ::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) {
         return errno == EEXIST ? "" : std::strerror(errno);
     }
@@ -64,25 +71,102 @@ std::string createSettingsFile(const std::string& path) {
         error = errno;
     }
     if (!written) {
-        ::unlink(path.c_str()); // ours alone: O_EXCL made it
+        ::unlinkat(folder, name.c_str(), 0); // ours alone: O_EXCL made it
         return std::strerror(error);
     }
     return "";
 }
 
-// True when nothing is at path, or a regular file that starts as every PNG does.
-bool isPngOrAbsent(const std::string& path) {
+ScriptFailure notAPicture(std::string_view path, const std::string& why) {
+    return ScriptFailure{2, quoted(path) + " " + why + "; a screenshot does not replace it"};
+}
+
+// Whether the screenshot may go where file names: nothing is there, or a PNG that is a regular
+// file with one name (checked as opened). Nothing is written here: see writeScreenshot.
+ScriptOutcome checkScreenshotPlace(const ScriptFile& file) {
+    const int folder = file.folder.fd();
+    const char* name = file.name.c_str();
     struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) {
-        return errno == ENOENT;
+    if (::fstatat(folder, name, &info, AT_SYMLINK_NOFOLLOW) != 0) {
+        return errno == ENOENT ? ScriptOutcome()
+                               : ScriptFailure{1, "cannot write the screenshot " + file.shown +
+                                                      " (" + std::strerror(errno) + ")"};
     }
+    // Not opened at all unless a regular file: opening a device or a FIFO may do something.
     if (!S_ISREG(info.st_mode)) {
-        return false;
+        return notAPicture(file.shown, S_ISLNK(info.st_mode) ? "is a link"
+                                                             : "holds something other than a "
+                                                               "PNG picture");
+    }
+    int fd = ::openat(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        return errno == ELOOP ? notAPicture(file.shown, "is a link")
+                              : ScriptFailure{1, "cannot write the screenshot " + file.shown +
+                                                     " (" + std::strerror(errno) + ")"};
     }
     static constexpr char kSignature[] = "\x89PNG\r\n\x1a\n";
     char start[sizeof kSignature - 1] = {};
-    std::ifstream file(path, std::ios::binary);
-    return file.read(start, sizeof start) && std::memcmp(start, kSignature, sizeof start) == 0;
+    ScriptOutcome refused;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        refused = notAPicture(file.shown, "holds something other than a PNG picture");
+    } else if (info.st_nlink != 1) {
+        refused = notAPicture(file.shown, "has " + std::to_string(info.st_nlink) +
+                                              " names (a hard link shares it with a file "
+                                              "elsewhere)");
+    } else if (::pread(fd, start, sizeof start, 0) != static_cast<ssize_t>(sizeof start) ||
+               std::memcmp(start, kSignature, sizeof start) != 0) {
+        refused = notAPicture(file.shown, "holds something other than a PNG picture");
+    }
+    ::close(fd);
+    return refused;
+}
+
+// Writes bytes as a new file in the screenshot's folder and renames it over the name: whatever
+// has been put under the name since the check (a link, a second name of a file elsewhere) is
+// replaced, never written through. Empty, or why it failed.
+std::string writeScreenshot(const ScriptFile& file, const std::vector<std::uint8_t>& bytes) {
+    const int folder = file.folder.fd();
+    // A name no script can give (it starts with a dot), made new.
+    static unsigned writes = 0;
+    std::string temporary;
+    int fd = -1;
+    for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+        temporary =
+            "." + file.name + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(++writes);
+        fd = ::openat(folder, temporary.c_str(),
+                      O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd < 0 && errno != EEXIST) {
+            break;
+        }
+    }
+    if (fd < 0) {
+        return std::strerror(errno);
+    }
+    std::string why;
+    const std::uint8_t* next = bytes.data();
+    std::size_t left = bytes.size();
+    while (left > 0 && why.empty()) {
+        ssize_t written = ::write(fd, next, left);
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            why = std::strerror(written < 0 ? errno : EIO);
+            break;
+        }
+        next += written;
+        left -= static_cast<std::size_t>(written);
+    }
+    if (::close(fd) != 0 && why.empty()) {
+        why = std::strerror(errno);
+    }
+    if (why.empty() && ::renameat(folder, temporary.c_str(), folder, file.name.c_str()) != 0) {
+        why = std::strerror(errno);
+    }
+    if (!why.empty()) {
+        ::unlinkat(folder, temporary.c_str(), 0);
+    }
+    return why;
 }
 
 } // namespace
@@ -122,8 +206,8 @@ const std::vector<ScenarioDriver::Command>& ScenarioDriver::commands() {
         {"screen", Phase::Setup, kPair,
          [](D& d, const A& a) -> Outcome {
              for (double side : {a.numbers[0], a.numbers[1]}) {
-                 if (side < 1 || side > 8192 || side != std::floor(side)) {
-                     return Failure{2, "the screen is whole pixels from 1 to 8192 each way"};
+                 if (side < 1 || side > kMaxScreenSide || side != std::floor(side)) {
+                     return Failure{2, "the screen is whole pixels from 1 to 4096 each way"};
                  }
              }
              d.screen_ = {static_cast<float>(a.numbers[0]), static_cast<float>(a.numbers[1])};
@@ -157,6 +241,12 @@ const std::vector<ScenarioDriver::Command>& ScenarioDriver::commands() {
              d.backend_->key(a.key);
              return {};
          }},
+        {"pad", Phase::Play, kPad,
+         [](D& d, const A& a) -> Outcome {
+             d.backend_->pad(a.pad);
+             return {};
+         }},
+        {"interrupt", Phase::Play, kNothing, toDevice(&Device::interrupt)},
         {"background", Phase::Play, kNothing, toDevice(&Device::enterBackground)},
         {"foreground", Phase::Play, kNothing, toDevice(&Device::enterForeground)},
         {"seed", Phase::Play, kSeed,
@@ -196,7 +286,7 @@ ScenarioDriver::~ScenarioDriver() {
 
 int ScenarioDriver::runFile(const std::string& file, std::istream& standardInput) {
     if (file == "-") {
-        return run(standardInput, "-", ".");
+        return run(standardInput, "-", std::nullopt);
     }
     struct stat info {};
     std::string problem;
@@ -218,10 +308,12 @@ int ScenarioDriver::runFile(const std::string& file, std::istream& standardInput
 }
 
 int ScenarioDriver::run(std::istream& script, const std::string& name) {
-    return run(script, name, ".");
+    return run(script, name, std::nullopt);
 }
 
-int ScenarioDriver::run(std::istream& script, const std::string& name, const std::string& folder) {
+int ScenarioDriver::run(std::istream& script, const std::string& name,
+                        const std::optional<std::string>& folder) {
+    screenshotBytes_ = 0;
     std::string problem;
     if (!folders_.set(folder, outputFolders_, problem)) {
         err_ << "coopdash: " << problem << "\n";
@@ -232,6 +324,7 @@ int ScenarioDriver::run(std::istream& script, const std::string& name, const std
     long long number = 0;
     bool recording = false;
     bool recordingFinished = false;
+    bool lastWasDump = false;
     ScriptOutcome failure;
     while (!failure) {
         LineRead read = readScriptLine(script, line);
@@ -241,6 +334,10 @@ int ScenarioDriver::run(std::istream& script, const std::string& name, const std
         // A recording cut short (the game was killed as it wrote) may end inside a line: only
         // whole lines are played. The stream is at its end only when no line end followed.
         if (recording && read == LineRead::Line && script.eof()) {
+            // Cut inside the closing comment: the session's closing dump has run.
+            recordingFinished =
+                recordingFinished || (lastWasDump && (kRecordedState.starts_with(line) ||
+                                                      line.starts_with(kRecordedState)));
             break;
         }
         ++number;
@@ -257,6 +354,7 @@ int ScenarioDriver::run(std::istream& script, const std::string& name, const std
             splitWords(line, words);
             if (!words.empty() && words[0][0] != '#') {
                 failure = execute(words);
+                lastWasDump = words[0] == "dump";
             }
         }
     }
@@ -300,18 +398,25 @@ ScriptOutcome ScenarioDriver::execute(const std::vector<std::string_view>& words
 }
 
 ScriptOutcome ScenarioDriver::launch() {
-    std::optional<std::string> path = settingsPath_ ? settingsPath_ : defaultSettings_;
-    if (path) {
-        // The store writes nothing until a value is set; the script asked for the file now.
-        if (std::string problem = createSettingsFile(*path); !problem.empty()) {
-            return ScriptFailure{1,
-                                 "cannot create the settings file " + *path + " (" + problem + ")"};
-        }
+    // The store writes nothing until a value is set; the script asked for the file now.
+    std::string problem;
+    if (settingsFile_) {
+        problem = createSettingsFile(settingsFile_->folder.fd(), settingsFile_->name);
+    } else if (defaultSettings_) {
+        problem = createSettingsFile(AT_FDCWD, *defaultSettings_);
+    }
+    if (!problem.empty()) {
+        return ScriptFailure{1, "cannot create the settings file " +
+                                    (settingsFile_ ? settingsFile_->shown : *defaultSettings_) +
+                                    " (" + problem + ")"};
     }
     backend_ = std::make_unique<engine::HeadlessBackend>(screen_);
     Engine& engine = Engine::instance();
-    engine.setSettings(path ? engine::SettingsStore::openFile(*path)
-                            : engine::SettingsStore::inMemory());
+    engine.setSettings(
+        settingsFile_ ? engine::SettingsStore::openGameFile(
+                            settingsFile_->folder.fd(), settingsFile_->name, settingsFile_->shown)
+        : defaultSettings_ ? engine::SettingsStore::openFile(*defaultSettings_)
+                           : engine::SettingsStore::inMemory());
     engine::SettingsStore& store = engine.settings();
     for (const StoredValue& stored : stored_) {
         std::visit(
@@ -362,33 +467,46 @@ ScriptOutcome ScenarioDriver::endUnfinishedRecording(const std::string& name) {
 }
 
 ScriptOutcome ScenarioDriver::useSettings(std::string_view path) {
-    std::string resolved;
-    if (ScriptOutcome outside = folders_.resolve(path, resolved)) {
-        return outside;
+    ScriptFile file;
+    if (ScriptOutcome bad = folders_.find(path, ScriptFileKind::Settings,
+                                          "cannot create the settings file", file)) {
+        return bad;
     }
     std::string why;
-    if (!engine::SettingsStore::isSettingsFile(resolved, why)) {
+    if (!engine::SettingsStore::isGameFile(file.folder.fd(), file.name, why)) {
         return ScriptFailure{2, quoted(path) + " is not a settings file (" + why +
                                     "); a script does not replace it"};
     }
-    settingsPath_ = resolved;
+    settingsFile_ = std::move(file);
     return {};
 }
 
 ScriptOutcome ScenarioDriver::screenshot(std::string_view path) {
-    std::string resolved;
-    if (ScriptOutcome outside = folders_.resolve(path, resolved)) {
-        return outside;
+    ScriptFile file;
+    if (ScriptOutcome bad =
+            folders_.find(path, ScriptFileKind::Screenshot, "cannot write the screenshot", file)) {
+        return bad;
     }
-    if (!isPngOrAbsent(resolved)) {
-        return ScriptFailure{2, quoted(path) +
-                                    " holds something other than a PNG picture; a screenshot "
-                                    "does not replace it"};
+    if (ScriptOutcome refused = checkScreenshotPlace(file)) {
+        return refused;
     }
     std::string error;
-    if (!backend_->screenshot(resolved, error)) {
+    const std::vector<std::uint8_t>* png = backend_->screenshotPng(error);
+    if (png == nullptr) {
         return ScriptFailure{1, error};
     }
+    if (png->size() > screenshotLimit_ - screenshotBytes_) {
+        const std::string limit = screenshotLimit_ == kMaxScreenshotBytes
+                                      ? "256 MiB"
+                                      : std::to_string(screenshotLimit_) + " bytes";
+        return ScriptFailure{2, "the screenshot " + quoted(path) +
+                                    " would take this script's screenshots past " + limit +
+                                    " in all, the most a script writes"};
+    }
+    if (std::string why = writeScreenshot(file, *png); !why.empty()) {
+        return ScriptFailure{1, "cannot write the screenshot " + file.shown + ": " + why};
+    }
+    screenshotBytes_ += png->size();
     return {};
 }
 

@@ -6,6 +6,7 @@
 #include "driver/ScriptFolders.h"
 #include "platform/Geometry.h"
 
+#include <cstddef>
 #include <iosfwd>
 #include <memory>
 #include <optional>
@@ -35,9 +36,15 @@ public:
     ScenarioDriver(const ScenarioDriver&) = delete;
     ScenarioDriver& operator=(const ScenarioDriver&) = delete;
 
+    // The most bytes one run's screenshots write in all (then a wrong line).
+    static constexpr std::size_t kMaxScreenshotBytes = std::size_t{256} << 20;
+    // Lowers that limit, for tests.
+    void limitScreenshots(std::size_t bytes) { screenshotLimit_ = bytes; }
+
     // Runs the script in file ("-": the given stdin stream); its paths start from its folder.
     int runFile(const std::string& file, std::istream& standardInput);
-    // Runs a script whose paths start from the current folder, as one on standard input.
+    // Runs a script as one read from standard input: it has no folder of its own, so it may
+    // name files only inside the --output folders (relative paths start from the current one).
     int run(std::istream& script, const std::string& name);
 
 private:
@@ -46,7 +53,8 @@ private:
     static const std::vector<Command>& commands();
     // Runs one line of words; a failure carries the exit status and the reason.
     ScriptOutcome execute(const std::vector<std::string_view>& words);
-    int run(std::istream& script, const std::string& name, const std::string& folder);
+    int run(std::istream& script, const std::string& name,
+            const std::optional<std::string>& folder);
     ScriptOutcome launch();
     ScriptOutcome dump();
     // One line of state on standard output.
@@ -61,7 +69,9 @@ private:
     std::optional<std::string> defaultSettings_;
     std::vector<std::string> outputFolders_;
     ScriptFolders folders_;
-    std::optional<std::string> settingsPath_;
+    std::optional<ScriptFile> settingsFile_; // the script's `settings`
+    std::size_t screenshotBytes_ = 0;        // written by this run's screenshots
+    std::size_t screenshotLimit_ = kMaxScreenshotBytes;
     engine::Size screen_{272, 480};
     std::optional<long long> clock_;
     std::vector<StoredValue> stored_;

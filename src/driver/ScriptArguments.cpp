@@ -155,6 +155,13 @@ ScriptOutcome readArguments(const ArgumentParser& parser,
             return wrong(quoted(first) + " is not a key name");
         }
         return {};
+    case Reader::Pad:
+        if (!engine::padButtonFromName(std::string(first), arguments.pad)) {
+            return wrong(quoted(first) +
+                         " is not a controller button (a, b, back, start, up, down, left, right, "
+                         "stick-up, stick-down, stick-left, stick-right)");
+        }
+        return {};
     case Reader::Stored:
         return readStored(words, arguments.stored);
     case Reader::NodeAndPair:

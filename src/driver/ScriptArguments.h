@@ -42,6 +42,7 @@ enum class Reader {
     Frames,      // a count of frames
     Seconds,     // seconds, turned into a count of frames
     Key,         // an optional key name
+    Pad,         // a controller's button name
     Stored,      // TYPE KEY VALUE
     NodeAndPair, // a selector of a node in the running scene, then two decimals
 };
@@ -66,6 +67,7 @@ struct ScriptArguments {
     double numbers[3] = {0, 0, 0};
     long long whole = 0; // Whole; a count of frames for Frames and Seconds
     engine::KeyCode key = engine::KeyCode::Back;
+    engine::PadButton pad = engine::PadButton::A;
     engine::Node* node = nullptr;
     StoredValue stored;
 

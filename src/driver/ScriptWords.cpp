@@ -1,4 +1,8 @@
+// Reading a script's lines, words and numbers.
+
 #include "driver/ScriptWords.h"
+
+#include "driver/DecimalChars.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -103,7 +107,7 @@ NumberRead parseDecimal(std::string_view word, double& value) {
         return NumberRead::Malformed;
     }
     double magnitude = 0;
-    auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), magnitude);
+    auto [end, error] = fromDecimalChars(digits.data(), digits.data() + digits.size(), magnitude);
     if (error == std::errc::result_out_of_range &&
         std::all_of(whole.begin(), whole.end(), [](char c) { return c == '0'; })) {
         magnitude = 0; // below 1 and out of range: too small for a double

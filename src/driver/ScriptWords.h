@@ -1,5 +1,7 @@
 #pragma once
 
+// The words and numbers of a scenario script's lines.
+
 #include <cstddef>
 #include <istream>
 #include <string>

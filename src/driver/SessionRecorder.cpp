@@ -2,6 +2,7 @@
 
 #include "driver/SessionRecorder.h"
 
+#include "driver/DecimalChars.h"
 #include "driver/RecordingFormat.h"
 #include "driver/ScriptArguments.h"
 #include "driver/ScriptWords.h"
@@ -19,6 +20,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <limits>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -31,9 +33,12 @@ namespace {
 // A second of play: at most this much of a session is lost when the game is killed.
 constexpr long kFramesBetweenWrites = 60;
 
-// Whether path names the settings file at settingsPath, or one of the files the store keeps
-// beside it (its lock, its temporaries, the copies of a broken file it set aside).
-bool isSettingsStoreFile(const std::string& path, const std::string& settingsPath) {
+// Whether path is the settings file at settingsPath, or one of the files the store keeps beside
+// it (its lock, its temporaries, the copies of a broken file it set aside): by name, and with
+// byInode by the device and inode of `opened` (the file open at path), which a hard link of one
+// of them shares.
+bool isSettingsStoreFile(const struct stat& opened, const std::string& path,
+                         const std::string& settingsPath, bool byInode) {
     namespace fs = std::filesystem;
     if (settingsPath.empty()) {
         return false;
@@ -41,12 +46,41 @@ bool isSettingsStoreFile(const std::string& path, const std::string& settingsPat
     std::error_code error;
     const fs::path record = fs::weakly_canonical(path, error);
     const fs::path settings = fs::weakly_canonical(settingsPath, error);
-    if (record == settings) {
+    const std::string store = settings.filename().string() + ".";
+    if (record == settings || (record.parent_path() == settings.parent_path() &&
+                               record.filename().string().starts_with(store))) {
         return true;
     }
-    const std::string name = record.filename().string();
-    const std::string store = settings.filename().string() + ".";
-    return record.parent_path() == settings.parent_path() && name.starts_with(store);
+    if (!byInode) {
+        return false;
+    }
+    auto same = [&](const fs::path& file) {
+        struct stat info {};
+        return ::stat(file.c_str(), &info) == 0 && info.st_dev == opened.st_dev &&
+               info.st_ino == opened.st_ino;
+    };
+    if (same(settings)) {
+        return true;
+    }
+    const fs::path folder = settings.parent_path().empty() ? "." : settings.parent_path();
+    for (fs::directory_iterator entry(folder, error), end; !error && entry != end;
+         entry.increment(error)) {
+        if (entry->path().filename().string().starts_with(store) && same(entry->path())) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Whether the file open as fd is one a recording may replace: not a regular file (a device),
+// empty, or a recording, which begins with the recording header.
+bool mayReplace(int fd, const struct stat& info) {
+    if (!S_ISREG(info.st_mode) || info.st_size == 0) {
+        return true;
+    }
+    char start[kRecordingHeader.size()] = {};
+    return ::pread(fd, start, sizeof start, 0) == static_cast<ssize_t>(sizeof start) &&
+           std::string_view(start, sizeof start) == kRecordingHeader;
 }
 
 // One line of a script, built in place.
@@ -82,7 +116,7 @@ public:
         std::size_t start = size_;
         if (std::isfinite(value) && fixed(value)) {
             double back = 0;
-            auto [end, problem] = std::from_chars(text_ + start, text_ + size_, back);
+            auto [end, problem] = fromDecimalChars(text_ + start, text_ + size_, back);
             if (problem == std::errc() && static_cast<float>(back) == value) {
                 return true;
             }
@@ -95,8 +129,7 @@ public:
 
 private:
     template <class T> bool fixed(T value) {
-        auto [end, problem] =
-            std::to_chars(text_ + size_, std::end(text_), value, std::chars_format::fixed);
+        auto [end, problem] = toFixedChars(text_ + size_, std::end(text_), value);
         if (problem != std::errc()) {
             return false;
         }
@@ -148,14 +181,45 @@ std::string storeLine(const engine::SettingsStore& settings, const std::string& 
 std::unique_ptr<SessionRecorder> SessionRecorder::create(const std::string& path,
                                                          const std::string& settingsPath,
                                                          std::string& error) {
-    if (isSettingsStoreFile(path, settingsPath)) {
+    struct stat named {};
+    if (isSettingsStoreFile(named, path, settingsPath, false)) {
         error = "cannot record to " + path + ": the game keeps its settings there (" +
                 settingsPath + ")";
         return nullptr;
     }
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // A new file is the recorder's own; one that is there already is opened, checked as
+    // opened, and emptied only once it passes.
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    bool made = fd >= 0;
+    if (!made && errno == EEXIST) {
+        fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    }
     if (fd < 0) {
         error = "cannot write the recording " + path + ": " + std::strerror(errno);
+        return nullptr;
+    }
+    std::string problem;
+    struct stat info {};
+    int reading = made ? -1 : ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (made) {
+        // nothing to check
+    } else if (::fstat(fd, &info) != 0) {
+        problem = "cannot write the recording " + path + ": " + std::strerror(errno);
+    } else if (isSettingsStoreFile(info, path, settingsPath, true)) {
+        problem = "cannot record to " + path + ": the game keeps its settings there (" +
+                  settingsPath + "), and this is another name of that file";
+    } else if (reading < 0 || !mayReplace(reading, info)) {
+        problem = "cannot record to " + path +
+                  ": it holds something other than a recording, which the game does not replace";
+    } else if (S_ISREG(info.st_mode) && ::ftruncate(fd, 0) != 0) {
+        problem = "cannot write the recording " + path + ": " + std::strerror(errno);
+    }
+    if (reading >= 0) {
+        ::close(reading);
+    }
+    if (!problem.empty()) {
+        ::close(fd);
+        error = problem;
         return nullptr;
     }
     return std::unique_ptr<SessionRecorder>(new SessionRecorder(path, fd));
@@ -186,10 +250,11 @@ void SessionRecorder::detach() {
 }
 
 void SessionRecorder::begin(engine::Size screen, std::time_t clock,
-                            const engine::SettingsStore& settings) {
+                            const engine::SettingsStore& settings, std::string_view place) {
     write(ScriptLine(kRecordingHeader)
-              .add("Coopdash " COOPDASH_VERSION " played in a window; replay it with"
-                   " coopdash --headless --script FILE")
+              .add("Coopdash " COOPDASH_VERSION " played ")
+              .add(place)
+              .add("; replay it with coopdash --headless --script FILE")
               .text());
     write(ScriptLine("screen ")
               .whole(std::lround(screen.width))
@@ -344,6 +409,16 @@ void SessionRecorder::touchCancelled(int id, engine::Vec2 location) {
 void SessionRecorder::keyReleased(engine::KeyCode key) {
     stampFrames();
     write(ScriptLine("key ").add(engine::keyName(key)).text());
+}
+
+void SessionRecorder::padPressed(engine::PadButton button) {
+    stampFrames();
+    write(ScriptLine("pad ").add(engine::padButtonName(button)).text());
+}
+
+void SessionRecorder::interrupted() {
+    stampFrames();
+    write("interrupt");
 }
 
 void SessionRecorder::acceleration(const engine::Acceleration& value) {

@@ -34,9 +34,11 @@ namespace coopdash {
 // background and at the end. Handling an input allocates nothing.
 class SessionRecorder : public engine::InputObserver {
 public:
-    // Creates or replaces the file at path. Null, with error set, when it cannot be written or
-    // is one the game writes itself: the settings file at settingsPath or one of the store's
-    // files beside it.
+    // Creates the file at path, or replaces one that is empty or a recording (it begins with
+    // the recording header). Null, with error set, when it cannot be written, holds something
+    // else (left as it was), or is one the game writes itself: the settings file at
+    // settingsPath or one of the store's files beside it, by name or as another (hard) link of
+    // one of them.
     static std::unique_ptr<SessionRecorder>
     create(const std::string& path, const std::string& settingsPath, std::string& error);
     ~SessionRecorder() override;
@@ -47,7 +49,9 @@ public:
     // clock the game reads at `clock` (seconds) for the rest of the run and seeds the random
     // generator with it, as a replay does; writes the set-up and `launch`, and from then on
     // hears the engine's input.
-    void begin(engine::Size screen, std::time_t clock, const engine::SettingsStore& settings);
+    // place ("in a window", "in a browser") is said in the script's first line.
+    void begin(engine::Size screen, std::time_t clock, const engine::SettingsStore& settings,
+               std::string_view place = "in a window");
     // Writes the frames run since the last input, `dump` and the state as it stands now; stops
     // hearing and frees the clock. False, with error set, when the file was not written whole.
     bool finish(std::string& error);
@@ -66,6 +70,8 @@ public:
     void acceleration(const engine::Acceleration& value) override;
     void enteredBackground() override;
     void enteredForeground() override;
+    void padPressed(engine::PadButton button) override;
+    void interrupted() override;
 
 private:
     SessionRecorder(std::string path, int fd);

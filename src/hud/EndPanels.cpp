@@ -5,6 +5,8 @@
 #include "hud/HudStyle.h"
 #include "hud/SceneFlow.h"
 #include "hud/SinkingButton.h"
+#include "hud/StarRow.h"
+#include "level/LevelTable.h"
 #include "platform/Engine.h"
 #include "platform/Layer.h"
 #include "platform/Log.h"
@@ -33,6 +35,10 @@ constexpr float kRestartDrop = 4;
 constexpr float kTimeLineDrop = 58;
 constexpr float kBestLineDrop = 80;
 constexpr float kPanelLineScale = 0.45f;
+// The win's stars, a row under the time lines, and the level's most under them.
+constexpr float kStarRowDrop = 106;
+constexpr float kStarGap = 26;
+constexpr float kStarsLineDrop = 130;
 // The caption under the defeat panel's number, in the number's units.
 constexpr float kCaptionDrop = 6;
 constexpr float kCaptionScale = 0.7f;
@@ -53,6 +59,10 @@ void EndPanels::showVictory(const LevelProgress::Win& win) {
                win.newBest ? std::string("new best")
                            : "best " + LevelProgress::clockText(win.bestFrames),
                kBestLineDrop - bannerY, kPanelLineScale);
+    addStarRow(banner, {banner->getContentSize().width / 2, bannerY - kStarRowDrop}, kStarGap, 1,
+               win.stars);
+    addCaption(banner, "most stars " + std::to_string(win.bestStars), kStarsLineDrop - bannerY,
+               kPanelLineScale);
 }
 
 void EndPanels::addCaption(engine::Node* above, const std::string& text, float dy, float scale) {
@@ -106,13 +116,6 @@ void EndPanels::fadeInRestartBtn() {
     auto* arrow = Sprite::create("image/back.png");
     arrow->setFlippedX(true);
 
-    LevelProgress progress(Engine::instance().settings());
-    if (int level = progress.playedLevel(); !progress.unlockAfter(level)) {
-        // Only an edited store holds such a number.
-        engine::Log::warn("EndPanels: stored level " + std::to_string(level) +
-                          " has no next level to unlock");
-    }
-
     auto* next = engine::SpriteMenuItem::create(
         arrow, nullptr, [this](engine::Ref* sender) { menuNextLevelCallback(sender); });
     next->setPosition(cx + 50, cy - 100);
@@ -139,16 +142,17 @@ void EndPanels::menuRestartCallback(engine::Ref*) {
 }
 
 void EndPanels::menuNextLevelCallback(engine::Ref*) {
-    std::optional<int> next =
-        LevelProgress::nextLevel(LevelProgress(Engine::instance().settings()).playedLevel());
-    if (!next) {
-        return;
-    }
     if (flow_ == nullptr) {
         engine::Log::warn("EndPanels: no scene flow set; next level does nothing");
         return;
     }
-    flow_->startLevel(*next);
+    const int played = LevelProgress(Engine::instance().settings()).playedLevel();
+    if (std::optional<int> next = LevelProgress::nextLevel(played)) {
+        flow_->startLevel(*next);
+    } else if (played == kLevelCount) {
+        flow_->showFinale();
+    }
+    // Any other number is an edited store's: the arrow does nothing.
 }
 
 } // namespace coopdash

@@ -33,18 +33,19 @@ public:
     // The defeat panel: the game-over picture now, the final number (birdsLeft) 0.5 s later,
     // sliding into place over 0.8 s, then the buttons.
     void showDefeat(int birdsLeft);
-    // The victory picture with the win's time and the level's best; the buttons 0.5 s later.
+    // The victory picture with the win's time and the level's best, the win's stars and the
+    // level's most; the buttons 0.5 s later.
     void showVictory(const LevelProgress::Win& win);
 
     // The same level again, in a new game scene.
     void menuRestartCallback(engine::Ref* sender);
-    // The next level in a new game scene; nothing at all after the last level.
+    // The next level in a new game scene; after the last level, the finale.
     void menuNextLevelCallback(engine::Ref* sender);
 
 private:
     using Step = void (EndPanels::*)();
     void jumpToScorePanel();
-    // Unlocks the level after the stored one and shows the restart and next-level buttons.
+    // Shows the restart and next-level buttons (the level's end was stored already).
     void fadeInRestartBtn();
     // A panel picture at (cx, cy + rise); its fade-in only times the step to next.
     engine::Sprite* showPanelPicture(const char* picture, float rise, Step next);

@@ -9,17 +9,26 @@
 #include "vocabulary/SettingsKeys.h"
 #include "vocabulary/VisibleArea.h"
 
-#include <array>
-
 namespace coopdash {
 
 namespace {
 constexpr float kLineScale = 0.42f;
 constexpr float kFirstLineRise = 110; // above the centre, clear of the chicken and the ground
 constexpr float kLineSpacing = 24;
-constexpr std::array<const char*, 3> kLines{"tap to flap", "tilt to steer",
-                                            "land on birds from above"};
+constexpr float kSideMargin = 12; // points clear of each side of the visible area
 } // namespace
+
+std::array<const char*, 3> FirstPlayHint::lines(engine::InputDevice device) {
+    switch (device) {
+    case engine::InputDevice::KeyboardAndMouse:
+        return {"space or a click to flap", "the arrows to steer", "land on birds from above"};
+    case engine::InputDevice::Controller:
+        return {"A to flap", "the stick to steer", "land on birds from above"};
+    case engine::InputDevice::Touch:
+        break;
+    }
+    return {"tap to flap", "tilt to steer", "land on birds from above"};
+}
 
 FirstPlayHint* FirstPlayHint::createForLevel(int level) {
     engine::SettingsStore& store = engine::Engine::instance().settings();
@@ -36,9 +45,11 @@ bool FirstPlayHint::init() {
     }
     const auto [ox, oy, w, h, cx, cy] = VisibleArea::current();
     float y = cy + kFirstLineRise;
-    for (const char* text : kLines) {
+    for (const char* text : lines(engine::Engine::instance().input().deviceInUse())) {
         auto* line = engine::BitmapLabel::create(text, "fonts/futura-48.fnt");
-        line->setScale(kLineScale);
+        float width = line->getContentSize().width;
+        float room = w - 2 * kSideMargin;
+        line->setScale(width * kLineScale > room ? room / width : kLineScale);
         line->setPosition(cx, y);
         addChild(line);
         y -= kLineSpacing;
@@ -65,7 +76,14 @@ void FirstPlayHint::timeUp(float) {
 }
 
 void FirstPlayHint::dismiss() {
+    std::function<void()> dismissed = std::move(dismissed_);
+    dismissed_ = nullptr;
+    retain(); // the handler may look at the scene it leaves
     removeFromParent(true);
+    if (dismissed) {
+        dismissed();
+    }
+    release();
 }
 
 } // namespace coopdash

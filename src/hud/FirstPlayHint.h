@@ -3,15 +3,25 @@
 // The short lesson shown the first time level 1 is played.
 
 #include "platform/Layer.h"
+#include "platform/input/InputEvents.h"
+
+#include <array>
+#include <functional>
 
 namespace coopdash {
 
-// The short lesson over the first level the first time it is played: tap to flap, tilt to
-// steer, land on birds from above. It goes at the first touch, which it passes on untouched
-// (it never claims one), or after kSeconds of play from the end of the scene's fade-in.
+// The short lesson over the first level the first time it is played, and again from the
+// settings' "how to play": how to flap and to steer with the device in use (a phone's tap and
+// tilt, the desktop's Space or a click and the arrows, a controller's A and stick), and to land
+// on birds from above. It goes at the first touch, which it passes on untouched (it never
+// claims one), or after kSeconds of play from the end of the scene's fade-in.
 class FirstPlayHint : public engine::Layer {
 public:
     static constexpr float kSeconds = 5.0f;
+    // Its lines, top first, naming the controls of device.
+    static std::array<const char*, 3> lines(engine::InputDevice device);
+    // Called once as it leaves the screen; empty for none.
+    void setDismissedHandler(std::function<void()> handler) { dismissed_ = std::move(handler); }
 
     // A hint when level is 1 and none has been shown yet, which the store then records; else
     // null.
@@ -28,6 +38,7 @@ public:
 
 private:
     bool timing_ = false;
+    std::function<void()> dismissed_;
 };
 
 } // namespace coopdash

@@ -2,13 +2,16 @@
 
 #include "hud/GamePause.h"
 
+#include "hud/LeaveQuestion.h"
 #include "hud/SceneFlow.h"
+#include "hud/SettingsScene.h"
 #include "hud/SoundSwitch.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Scene.h"
 #include "platform/SettingsStore.h"
 #include "platform/Sprite.h"
+#include "platform/input/Listeners.h"
 #include "platform/widgets/Menu.h"
 #include "platform/widgets/RenderTarget.h"
 #include "platform/widgets/Slider.h"
@@ -23,19 +26,24 @@ namespace coopdash {
 using engine::Engine;
 
 namespace {
-// Slider value v (0..1) is the sensitivity kResponseLow + kResponseSpan * v.
-constexpr float kResponseLow = 40;
-constexpr float kResponseSpan = 40;
+// Slider value v (0..1) is the sensitivity kResponseMin + kResponseSpan * v.
+constexpr float kResponseSpan = settings::kResponseMax - settings::kResponseMin;
 constexpr engine::Color3 kSnapshotGrey{166, 166, 166};
 // The sound toggle sits under the slider's caption.
 constexpr float kSoundToggleDrop = 110;
+// The settings' gear, right of the sound toggle.
+constexpr float kGearBeside = 55;
+// The leave question's words stand this far above the arrow.
+constexpr float kQuestionRise = 55;
 } // namespace
 
-engine::Scene* GamePause::scene(engine::RenderTarget* snapshot, SceneFlow* flow) {
+engine::Scene* GamePause::scene(engine::RenderTarget* snapshot, SceneFlow* flow,
+                                bool askBeforeLeaving) {
     engine::Size size = Engine::instance().getVisibleSize();
     auto* scene = engine::Scene::create();
     GamePause* controls = GamePause::create();
     controls->flow_ = flow;
+    controls->askBeforeLeaving_ = askBeforeLeaving;
     scene->addChild(controls, 1);
     if (snapshot == nullptr) {
         engine::Log::warn("GamePause: no snapshot of the game; the pause scene shows none");
@@ -66,10 +74,14 @@ bool GamePause::init() {
     auto* back =
         engine::ImageMenuItem::create("image/back.png", "image/back.png",
                                       [this](engine::Ref* sender) { menuBackCallback(sender); });
-    back->setPosition(cx - 25, cy + 30);
+    backPlace_ = {cx - 25, cy + 30};
+    back->setPosition(backPlace_);
+    back_ = back;
     auto* sound = SoundSwitch::createToggle(nullptr);
     sound->setPosition(cx, cy - kSoundToggleDrop);
-    auto* menu = engine::Menu::create({resume, back, sound});
+    auto* gear = SettingsScene::createGearButton();
+    gear->setPosition(cx + kGearBeside, cy - kSoundToggleDrop);
+    auto* menu = engine::Menu::create({resume, back, sound, gear});
     menu->setPosition(0, 0);
     addChild(menu, 2);
 
@@ -78,7 +90,7 @@ bool GamePause::init() {
     slider->setMinimumAllowedValue(0);
     slider->setMaximumAllowedValue(5);
     float response = engine.settings().getFloat(settings::kResponse, settings::kResponseDefault);
-    slider->setValue((response - kResponseLow) / kResponseSpan);
+    slider->setValue((response - settings::kResponseMin) / kResponseSpan);
     slider->setPosition(cx, cy - 30);
     // setValue above sends no value-changed event, so opening the pause scene writes nothing;
     // only a touch that moves the value stores a new sensitivity.
@@ -88,6 +100,19 @@ bool GamePause::init() {
     auto* caption = engine::Sprite::create("image/sensibility.png");
     caption->setPosition(cx, cy - 60);
     addChild(caption);
+
+    // A pad's B, Back or Start goes back to the level, as Start paused it. The keys do nothing
+    // here, as ever: a key that pauses a level must not also resume it.
+    auto* pad = engine::PadListener::create();
+    pad->onPressed = [this](engine::PadButton button) {
+        bool leaves = button == engine::PadButton::B || button == engine::PadButton::Back ||
+                      button == engine::PadButton::Start;
+        if (leaves) {
+            menuContinueCallback(nullptr);
+        }
+        return leaves;
+    };
+    engine.input().add(pad, this);
     return true;
 }
 
@@ -96,8 +121,8 @@ void GamePause::describeState(nlohmann::json& state) const {
 }
 
 void GamePause::valueChanged(engine::Slider* sender) {
-    Engine::instance().settings().setFloat(settings::kResponse,
-                                           sender->getValue() * kResponseSpan + kResponseLow);
+    Engine::instance().settings().setFloat(settings::kResponse, sender->getValue() * kResponseSpan +
+                                                                    settings::kResponseMin);
 }
 
 void GamePause::menuContinueCallback(engine::Ref*) {
@@ -105,6 +130,26 @@ void GamePause::menuContinueCallback(engine::Ref*) {
 }
 
 void GamePause::menuBackCallback(engine::Ref*) {
+    if (askBeforeLeaving_) {
+        setAsking(true);
+        return;
+    }
+    leave();
+}
+
+void GamePause::setAsking(bool asking) {
+    if (question_ == nullptr) {
+        const engine::Size size = Engine::instance().getVisibleSize();
+        question_ = LeaveQuestion::create(
+            backPlace_, {size.width / 2, backPlace_.y + kQuestionRise}, [this] { leave(); },
+            [this] { setAsking(false); });
+        addChild(question_, 3);
+    }
+    question_->setVisible(asking);
+    back_->setVisible(!asking);
+}
+
+void GamePause::leave() {
     if (flow_ == nullptr) {
         engine::Log::warn("GamePause: no scene flow set; back does nothing");
         return;

@@ -53,14 +53,35 @@ std::optional<int> LevelProgress::bestFrames(int level) const {
     return stored > 0 ? std::optional<int>(stored) : std::nullopt;
 }
 
-LevelProgress::Win LevelProgress::recordWin(int level, int frames) {
+int LevelProgress::bestStars(int level) const {
+    if (!isWon(level)) {
+        return 0;
+    }
+    int stored = store_.getInt(settings::starsKey(level), 1);
+    return stored >= 1 && stored <= kMostStars ? stored : 1;
+}
+
+int LevelProgress::starsFor(int livesLost) {
+    return kMostStars - std::clamp(livesLost, 0, kMostStars - 1);
+}
+
+LevelProgress::Win LevelProgress::recordWin(int level, int frames, int livesLost) {
     Win win;
     win.frames = std::max(frames, 1);
+    win.stars = starsFor(livesLost);
     std::optional<int> best = bestFrames(level);
+    const int storedStars = bestStars(level);
     win.newBest = !best.has_value() || win.frames < *best;
     win.bestFrames = win.newBest ? win.frames : *best;
-    if (win.newBest && isLevel(level)) {
+    win.bestStars = std::max(win.stars, storedStars);
+    if (!isLevel(level)) {
+        return win;
+    }
+    if (win.newBest) {
         store_.setInt(settings::bestFramesKey(level), win.frames);
+    }
+    if (win.stars > storedStars) {
+        store_.setInt(settings::starsKey(level), win.stars);
     }
     return win;
 }

@@ -3,10 +3,12 @@
 #include "hud/StatusLayer.h"
 
 #include "actors/ActorConventions.h"
+#include "hud/EdgeFlash.h"
+#include "hud/FirstPlayHint.h"
 #include "hud/GamePause.h"
 #include "hud/HudStyle.h"
 #include "hud/LevelProgress.h"
-#include "hud/SoundSwitch.h"
+#include "hud/PlayerChoices.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/SettingsStore.h"
@@ -16,10 +18,12 @@
 #include "platform/widgets/Menu.h"
 #include "platform/widgets/RenderTarget.h"
 #include "platform/widgets/SpriteMenuItem.h"
+#include "vocabulary/SettingsKeys.h"
 
 #include <climits>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 namespace coopdash {
 
@@ -33,6 +37,7 @@ constexpr int kLifeIconCount = 3;
 constexpr float kTopRowRise = 210;
 
 constexpr int kLifeLostPulseMs = 150;
+constexpr int kEdgeFlashZ = 10;
 
 // The bird beside the birds-left number, in the number's own (half-size) units.
 constexpr float kBirdIconScale = 0.5f;
@@ -68,6 +73,8 @@ bool StatusLayer::init() {
     pause->setPosition(area_.ox + 15, top);
     auto* menu = engine::Menu::create({pause});
     menu->setPosition(area_.origin());
+    // A pad pauses with Start or B; its A and D-pad flap and steer.
+    menu->setFocusable(false);
     addChild(menu);
 
     for (int i = 0; i < kLifeIconCount; ++i) {
@@ -107,9 +114,13 @@ void StatusLayer::onGamePlaying(int value) {
 }
 
 void StatusLayer::showLifes(int count) {
-    // Fewer lives than last shown: one was lost. The pulse is sound's kin: none while muted.
-    if (count < livesShown && SoundSwitch::isOn()) {
-        Engine::instance().vibration().pulse(kLifeLostPulseMs);
+    // Fewer lives than last shown: one was lost.
+    if (count < livesShown) {
+        livesLost += livesShown - count;
+        if (PlayerChoices::vibrationOn()) {
+            Engine::instance().vibration().pulse(kLifeLostPulseMs);
+        }
+        flashEdge();
     }
     livesShown = count;
     for (std::size_t i = 0; i < lifeIcons.size(); ++i) {
@@ -119,24 +130,61 @@ void StatusLayer::showLifes(int count) {
 
 void StatusLayer::onGameEnd(int value) {
     score = value;
-    clock = Clock::Stopped;
+    endLevel();
     panels_.showDefeat(value);
 }
 
 void StatusLayer::onGameWin() {
-    clock = Clock::Stopped;
+    endLevel();
     LevelProgress progress(Engine::instance().settings());
-    panels_.showVictory(progress.recordWin(progress.playedLevel(), playFrames));
+    panels_.showVictory(progress.recordWin(progress.playedLevel(), playFrames, livesLost));
+}
+
+void StatusLayer::endLevel() {
+    clock = Clock::Stopped;
+    // Stored at once: whatever the player does next (pause and leave, close the window), the
+    // next level stays open.
+    LevelProgress progress(Engine::instance().settings());
+    if (int level = progress.playedLevel(); !progress.unlockAfter(level)) {
+        // Only an edited store holds such a number.
+        engine::Log::warn("StatusLayer: stored level " + std::to_string(level) +
+                          " has no next level to unlock");
+    }
+}
+
+void StatusLayer::flashEdge() {
+    if (PlayerChoices::reducedMotion()) {
+        return;
+    }
+    if (edgeFlash_ == nullptr) {
+        edgeFlash_ = EdgeFlash::create(area_);
+        // Above the panels, so it lists after them in the tree too.
+        addChild(edgeFlash_, kEdgeFlashZ);
+    }
+    edgeFlash_->flash();
 }
 
 void StatusLayer::menuPauseCallback(engine::Ref*) {
     Engine& engine = Engine::instance();
     auto* snapshot =
         engine::RenderTarget::create(static_cast<int>(area_.w), static_cast<int>(area_.h));
+    // The first-play hint is no part of the paused game: its text would show through the
+    // pause's buttons. Hidden for the picture only, so the level is as it was afterwards.
+    std::vector<engine::Node*> hints;
+    for (engine::Node* child : getParent()->getChildren()) {
+        if (dynamic_cast<FirstPlayHint*>(child) != nullptr && child->isVisible()) {
+            hints.push_back(child);
+            child->setVisible(false);
+        }
+    }
     snapshot->begin();
     snapshot->visit(getParent());
     snapshot->end();
-    engine.pushScene(GamePause::scene(snapshot, flow_));
+    for (engine::Node* hint : hints) {
+        hint->setVisible(true);
+    }
+    // Leaving a level under way asks first; from an end panel there is nothing left to lose.
+    engine.pushScene(GamePause::scene(snapshot, flow_, clock != Clock::Stopped));
 }
 
 void StatusLayer::describeState(nlohmann::json& state) const {

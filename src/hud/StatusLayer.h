@@ -16,13 +16,16 @@ class Sprite;
 
 namespace coopdash {
 
+class EdgeFlash;
+
 // The heads-up display of a level: the number of birds still to defeat at the top right (a
 // bird beside it says what it counts), up to three life icons at the top left and a pause
 // button. It carries out the level layer's reports and, when the level ends, has its
-// EndPanels show the end-of-level panel on top of everything; a win is recorded with
-// LevelProgress first. The pause button and any key (while the game scene
-// runs) push the pause scene over a snapshot of the whole game scene, this layer and its panels
-// included.
+// EndPanels show the end-of-level panel on top of everything. The level's end is stored with
+// LevelProgress at once (the next level unlocked; a win's time and stars, by the lives lost).
+// A lost life flashes the screen's edge red, unless reduced motion is asked for. The pause button
+// and any key (while the game scene runs) push the pause scene over a snapshot of the whole game
+// scene, this layer and its panels included.
 //
 // The play clock counts the frames this layer runs from the end of the scene's fade-in (when the
 // player can first act) to the level's end: paused or in the background, it stands still.
@@ -45,8 +48,8 @@ public:
 
     void onGameStart() override {}
     void onGamePlaying(int value) override;
-    // Shows count icons; a count below the last one shown (a life lost) also sends a short
-    // vibration pulse, unless sound is muted.
+    // Shows count icons; a count below the last one shown (a life lost) also flashes the edge
+    // and sends a short vibration pulse, unless sound is muted.
     void showLifes(int count) override;
     // Remembers the final number and starts the game-over panel.
     void onGameEnd(int value) override;
@@ -63,11 +66,17 @@ public:
     void describeState(nlohmann::json& state) const override;
 
 private:
+    // Stops the play clock and unlocks the level after the stored one.
+    void endLevel();
+    void flashEdge();
+
     SceneFlow* flow_ = nullptr;
     engine::RefVector<engine::Sprite> lifeIcons; // left to right
     int score = 0; // the last number received; the final number of the defeat panel
     int playFrames = 0;
     int livesShown = 3; // as the icons start
+    int livesLost = 0;
+    EdgeFlash* edgeFlash_ = nullptr; // a child, made at the first lost life
     enum class Clock { NotStarted, Running, Stopped } clock = Clock::NotStarted;
     VisibleArea area_{}; // as captured at creation
     EndPanels panels_;

@@ -1,13 +1,9 @@
-// The level core: steering, contacts, lives, spawns and the end, the same for every level.
+// The level core, the same for every level: wires the rules to the nodes, timers and reports.
 
 #include "level/LevelLayer.h"
 
-#include "actors/BlueBird.h"
 #include "actors/Chicken.h"
-#include "actors/Eagle.h"
-#include "actors/EffectAnimations.h"
-#include "actors/NormalBird.h"
-#include "actors/RedBird.h"
+#include "level/ContactPairs.h"
 #include "level/LevelCues.h"
 #include "level/LevelScenery.h"
 #include "level/StatusDelegate.h"
@@ -17,18 +13,14 @@
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/SettingsStore.h"
-#include "platform/actions/Animate.h"
-#include "platform/actions/BasicActions.h"
 #include "platform/input/Listeners.h"
 #include "platform/physics/PhysicsBody.h"
 #include "platform/physics/PhysicsContact.h"
 #include "vocabulary/SettingsKeys.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
-#include <utility>
 
 namespace coopdash {
 
@@ -37,71 +29,21 @@ using engine::Vec2;
 
 namespace {
 
-constexpr float kStartAndRebirthShieldSeconds = 6;
-constexpr float kSurpriseSeconds = 10; // the shield and the slowed birds of an egg surprise
-constexpr float kRebirthSeconds = 3;
-constexpr float kSpawnSeconds = 3; // first spawn after a defeat, and between spawns
-constexpr float kFlapSpeed = 150;
-// How far past the left or right edge a body goes before the wrap carries it over.
-constexpr float kChickenAndBirdWrapMargin = 15;
-constexpr float kEggWrapMargin = 2;
-constexpr float kBeatHeight = 12; // how far above (or below) a bird decides a meeting
-constexpr float kDownY = -50;     // where a chicken that lost a life waits, below the screen
-constexpr int kMaxEggs = 2;
-constexpr long kEggOdds = 5; // a beaten bird leaves an egg when a draw of 5 comes up 3
-constexpr long kEggDraw = 3;
-constexpr int kMaxLives = 3;
+constexpr float kFlapSpeed = 150; // points a second, upwards
+constexpr float kBeatHeight = 12; // points above (or below) a bird that decide a meeting
+constexpr float kDownY = -50; // points: where a chicken that lost a life waits, below the screen
 constexpr int kSpawnedZ = -2;
-constexpr int kEggZ = -1;
-// Room kept from the start, so that play fills it rather than growing it: bursts shown at once
-// (0.6 s each), and birds in the list (more than a capped level holds).
-constexpr std::size_t kDeathBondRoom = 4;
+// Birds the list has room for from the start, so that play fills it rather than growing it:
+// more than a capped level holds.
 constexpr std::size_t kBirdRoom = 8;
-
-engine::Node* nodeOf(const engine::PhysicsShape* shape) {
-    if (shape == nullptr || shape->getBody() == nullptr) {
-        return nullptr;
-    }
-    return shape->getBody()->getNode();
-}
-
-// Index of node in list, or -1.
-template <class T> long indexOfNode(const engine::RefVector<T>& list, const engine::Node* node) {
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        if (list.at(i) == node) {
-            return static_cast<long>(i);
-        }
-    }
-    return -1;
-}
-
-// Of the two nodes, the one with tag first and the other, or nulls when they are not such a pair.
-std::pair<engine::Node*, engine::Node*> pairByTags(engine::Node* a, engine::Node* b, int first,
-                                                   int second) {
-    if (a->getTag() == first && b->getTag() == second) {
-        return {a, b};
-    }
-    if (b->getTag() == first && a->getTag() == second) {
-        return {b, a};
-    }
-    return {nullptr, nullptr};
-}
-
-// A draw of lrand48 from 0 to count - 1; no draw when there is only one choice.
-std::size_t drawIndex(std::size_t count) {
-    return count > 1 ? static_cast<std::size_t>(lrand48() % static_cast<long>(count)) : 0;
-}
 
 } // namespace
 
 // --- set-up and life cycle ----------------------------------------------------------------
 
 LevelLayer::LevelLayer(const LevelTable& table)
-    : table_(table), comebackMarks_(table, kRebirthSeconds) {
-    deathBonds_.reserve(kDeathBondRoom);
-    birds_.reserve(std::max(kBirdRoom, table.flock.size()));
-    eggs_.reserve(kMaxEggs);
-}
+    : table_(table), cast_(*this, std::max(kBirdRoom, table.flock.size()), EggRules::kMaxEggs),
+      deathBursts_(*this), shield_(*this), comebackMarks_(table, LivesRules::kRebirthSeconds) {}
 
 bool LevelLayer::init() {
     if (!Layer::init()) {
@@ -136,9 +78,8 @@ void LevelLayer::placeChicken() {
     }
     lastVelocityY_ = chicken_->getPositionY();
     chicken_->setTag(TAG_CHICKEN);
-    invincible_ = true;
-    setShield(true);
-    scheduleOnce(&LevelLayer::chickenNotInvicible, kStartAndRebirthShieldSeconds);
+    livesRules_.raiseShield();
+    raiseShieldFor(LivesRules::kShieldSeconds);
     addChild(chicken_, 0);
 }
 
@@ -156,18 +97,8 @@ void LevelLayer::listenToInput() {
 
 void LevelLayer::onEnter() {
     Layer::onEnter();
-    float response =
-        Engine::instance().settings().getFloat(settings::kResponse, settings::kResponseDefault);
-    sensitivity_ = sensitivityFromResponse(response);
-    if (!isResponseInRange(response)) {
-        // snprintf, not a stream: streams cost the browser build their locale machinery.
-        char text[160];
-        std::snprintf(text, sizeof text, "the stored \"%s\" %g is outside %g..%g; the tilt uses %d",
-                      settings::kResponse, static_cast<double>(response),
-                      static_cast<double>(kResponseMin), static_cast<double>(kResponseMax),
-                      sensitivity_);
-        engine::Log::warn(text);
-    }
+    sensitivity_ = sensitivityFromStoredResponse(
+        Engine::instance().settings().getFloat(settings::kResponse, settings::kResponseDefault));
     setAccelerometerEnabled(true);
 }
 
@@ -179,27 +110,22 @@ void LevelLayer::onExitTransitionDidStart() {
 void LevelLayer::update(float) {
     getbackToScreen();
     chickenMoveControl();
-}
-
-void LevelLayer::showScore() {
-    if (delegator_ != nullptr) {
-        delegator_->onGamePlaying(birdsLeft_);
-    }
+    shield_.frame();
 }
 
 void LevelLayer::chickenNotInvicible(float) {
-    invincible_ = false;
-    setShield(false);
+    livesRules_.dropShield();
+    shield_.hide();
 }
 
 void LevelLayer::describeState(nlohmann::json& state) const {
-    state["gameState"] = gameState_;
-    state["lives"] = lives_;
-    state["birdsLeft"] = birdsLeft_;
-    state["invincible"] = invincible_;
+    state["gameState"] = livesRules_.state();
+    state["lives"] = livesRules_.lives();
+    state["birdsLeft"] = livesRules_.birdsLeft();
+    state["invincible"] = livesRules_.shielded();
     state["sensitivity"] = sensitivity_;
-    state["birds"] = birds_.size();
-    state["eggs"] = eggs_.size();
+    state["birds"] = cast_.birds().size();
+    state["eggs"] = cast_.eggs().size();
     state["lastVelocityX"] = lastVelocityX_;
     state["lastVelocityY"] = lastVelocityY_;
 }
@@ -208,7 +134,7 @@ void LevelLayer::describeState(nlohmann::json& state) const {
 
 bool LevelLayer::onTouchBegan(const engine::Touch&) {
     Chicken* chicken = steeredChicken();
-    if (gameState_ != PLAYING || chicken == nullptr) {
+    if (livesRules_.state() != PLAYING || chicken == nullptr) {
         return true;
     }
     playEffect("sounds/whenFly.wav");
@@ -235,21 +161,7 @@ void LevelLayer::onAcceleration(const engine::Acceleration& acceleration) {
 }
 
 void LevelLayer::getbackToScreen() {
-    auto wrap = [this](engine::Node* node, float margin) {
-        float x = wrappedX(node->getPositionX(), area_.w, margin);
-        if (x != node->getPositionX()) {
-            node->setPositionX(x);
-        }
-    };
-    if (Chicken* chicken = steeredChicken()) {
-        wrap(chicken, kChickenAndBirdWrapMargin);
-    }
-    for (EnemyBird* bird : birds_) {
-        wrap(bird, kChickenAndBirdWrapMargin);
-    }
-    for (Egg* egg : eggs_) {
-        wrap(egg, kEggWrapMargin);
-    }
+    cast_.wrap(area_.w, steeredChicken());
 }
 
 void LevelLayer::chickenMoveControl() {
@@ -280,20 +192,14 @@ void LevelLayer::chickenMoveControl() {
 // --- contacts -----------------------------------------------------------------------------
 
 bool LevelLayer::onContactBegin(engine::PhysicsContact& contact) {
-    engine::Node* a = nodeOf(contact.getShapeA());
-    engine::Node* b = nodeOf(contact.getShapeB());
-    if (a == nullptr || b == nullptr) {
-        return true;
-    }
-    engine::Node* egg = pairByTags(a, b, TAG_EGG, TAG_CHICKEN).first;
-    long index = egg != nullptr ? indexOfNode(eggs_, egg) : -1;
+    engine::Node* egg = pairByTags(contact, TAG_EGG, TAG_CHICKEN).first;
+    long index = egg != nullptr ? indexOfNode(cast_.eggs(), egg) : -1;
     if (index < 0) {
         return true;
     }
     Vec2 takenAt = egg->getPosition();
     playEffect("sounds/whenGetEgg.wav");
-    egg->removeFromParent(true);
-    eggs_.erase(static_cast<std::size_t>(index));
+    cast_.removeEgg(static_cast<std::size_t>(index));
     if (std::optional<Surprise> given = eggSurprise()) {
         showEggCaption(*this, *given, takenAt, area_);
     }
@@ -301,18 +207,13 @@ bool LevelLayer::onContactBegin(engine::PhysicsContact& contact) {
 }
 
 void LevelLayer::onContactSeparate(engine::PhysicsContact& contact) {
-    engine::Node* a = nodeOf(contact.getShapeA());
-    engine::Node* b = nodeOf(contact.getShapeB());
-    if (a == nullptr || b == nullptr) {
-        return;
-    }
-    auto [chicken, bird] = pairByTags(a, b, TAG_CHICKEN, TAG_BIRD);
+    auto [chicken, bird] = pairByTags(contact, TAG_CHICKEN, TAG_BIRD);
     if (chicken == nullptr) {
         return;
     }
     float above = chicken->getPositionY() - bird->getPositionY();
     if (above > kBeatHeight) {
-        long index = indexOfNode(birds_, bird);
+        long index = indexOfNode(cast_.birds(), bird);
         if (index >= 0) {
             birdDefeated(static_cast<std::size_t>(index));
             return;
@@ -320,7 +221,7 @@ void LevelLayer::onContactSeparate(engine::PhysicsContact& contact) {
     } else if (above < -kBeatHeight) {
         // Only while PLAYING: losing a life moves the chicken out of sight inside this handler,
         // which ends its other touches at once, and each of those must not cost a life too.
-        if (!invincible_ && gameState_ == PLAYING) {
+        if (livesRules_.meetingCostsLife()) {
             loseLife();
         }
         return;
@@ -329,100 +230,48 @@ void LevelLayer::onContactSeparate(engine::PhysicsContact& contact) {
 }
 
 void LevelLayer::birdDefeated(std::size_t index) {
-    EnemyBird* bird = birds_.at(index);
+    EnemyBird* bird = cast_.birds().at(index);
     deathBond(bird->getPosition());
-    dropEggMaybe(*bird);
-    --birdsLeft_;
-    if (delegator_ != nullptr) {
-        delegator_->onGamePlaying(birdsLeft_);
+    if (eggRules_.laysEgg(cast_.eggs().size())) {
+        cast_.layEgg(*bird);
     }
-    bird->removeFromParent(true);
-    birds_.erase(index);
+    bool won = livesRules_.beatBird();
+    reportBirdsLeft();
+    cast_.removeBird(index);
     playEffect("sounds/whenWin.wav");
-    startSpawnTimer();
-    if (birdsLeft_ <= 0 && gameState_ == PLAYING) {
-        gameState_ = WON;
+    // A timer already pending only takes the interval: a defeat during it adds no calls.
+    schedule(&LevelLayer::addABird, SpawnRules::kSpawnSeconds, spawnRules_.repeats(),
+             SpawnRules::kSpawnSeconds);
+    if (won) {
         gameWin();
     }
 }
 
-void LevelLayer::dropEggMaybe(const EnemyBird& bird) {
-    long draw = lrand48() % kEggOdds; // drawn whether or not an egg can be laid
-    if (eggs_.size() >= kMaxEggs || draw != kEggDraw) {
-        return;
-    }
-    Egg* egg = Egg::create();
-    if (egg == nullptr) {
-        return;
-    }
-    egg->setPosition(bird.getPosition());
-    if (egg->getPhysicsBody() != nullptr && bird.getPhysicsBody() != nullptr) {
-        egg->getPhysicsBody()->setVelocity(bird.getPhysicsBody()->getVelocity());
-    }
-    eggs_.pushBack(egg);
-    addChild(egg, kEggZ, TAG_EGG);
-}
-
-void LevelLayer::startSpawnTimer() {
-    // A timer already pending only takes the interval: a defeat during it adds no calls.
-    schedule(&LevelLayer::addABird, kSpawnSeconds, static_cast<unsigned>(table_.spawnCalls - 1),
-             kSpawnSeconds);
-}
-
 std::optional<Surprise> LevelLayer::eggSurprise() {
-    if (table_.surprises.empty()) {
+    std::optional<Surprise> drawn = eggRules_.drawSurprise();
+    if (!drawn) {
         return std::nullopt;
     }
-    Surprise drawn =
-        table_.surprises[static_cast<std::size_t>(lrand48()) % table_.surprises.size()];
-    // A spell already under way is not made longer (its pending timer stays), so it gives nothing.
-    bool gave = false;
-    switch (drawn) {
+    bool gave =
+        *drawn == Surprise::WeatherChange ? weatherChange() : eggRules_.give(*drawn, livesRules_);
+    // A spell already under way is not made longer: its pending timer stays.
+    switch (*drawn) {
     case Surprise::SlowBirds:
-        gave = birdsAtFullSpeed_;
-        birdsAtFullSpeed_ = false;
-        setBirdsSlowed(true);
-        scheduleOnce(&LevelLayer::getBackBirdSpeed, kSurpriseSeconds);
+        cast_.setSlowed(true);
+        scheduleOnce(&LevelLayer::getBackBirdSpeed, EggRules::kSpellSeconds);
         break;
     case Surprise::Shield:
-        gave = !invincible_;
-        invincible_ = true;
-        setShield(true);
-        scheduleOnce(&LevelLayer::chickenNotInvicible, kSurpriseSeconds);
-        break;
-    case Surprise::WeatherChange:
-        gave = weatherChange();
+        raiseShieldFor(EggRules::kSpellSeconds);
         break;
     case Surprise::ExtraLife:
-        gave = lives_ < kMaxLives;
         if (gave) {
-            ++lives_;
-            if (delegator_ != nullptr) {
-                delegator_->showLifes(lives_);
-            }
+            reportLives();
         }
         break;
+    case Surprise::WeatherChange:
+        break;
     }
-    return gave ? std::optional<Surprise>(drawn) : std::nullopt;
-}
-
-void LevelLayer::deathBond(Vec2 point) {
-    KeptCue& bond = freeCue(deathBonds_, [this] {
-        KeptCue made;
-        made.node = engine::Sprite::create();
-        made.shown =
-            engine::Sequence::create(engine::Animate::create(sharedFrameList(kDeathBondAnimation)),
-                                     engine::CallFunction::create([this] { removeDBond(); }));
-        return made;
-    });
-    bond.node->setPosition(point);
-    addChild(bond.node.get(), 0, TAG_DEATH_BOND);
-    bond.node->runAction(bond.shown.get());
-}
-
-void LevelLayer::removeDBond() {
-    // The oldest is found first, and its animation is the first to end.
-    removeChildByTag(TAG_DEATH_BOND, true);
+    return gave ? drawn : std::nullopt;
 }
 
 // --- lives and the end --------------------------------------------------------------------
@@ -436,58 +285,48 @@ void LevelLayer::loseLife() {
         body->setVelocity({0, 0});
     }
     chicken_->setPosition(area_.cx, kDownY);
-    --lives_;
-    if (lives_ > 0) {
+    if (livesRules_.loseLife() == CHICKEN_DOWN) {
         playEffect("sounds/whenLose.wav");
-        gameState_ = CHICKEN_DOWN;
-        scheduleOnce(&LevelLayer::chickenRebirth, kRebirthSeconds);
+        scheduleOnce(&LevelLayer::chickenRebirth, LivesRules::kRebirthSeconds);
         comebackMarks_.show(*this, area_);
-        if (delegator_ != nullptr) {
-            delegator_->showLifes(lives_);
-        }
+        reportLives();
         return;
     }
     playEffect("sounds/whenGameOver.wav");
-    gameState_ = GAME_OVER;
-    if (delegator_ != nullptr) {
-        delegator_->showLifes(lives_);
-    }
+    reportLives();
     letChickenGo();
     gameOver();
 }
 
 void LevelLayer::chickenRebirth(float) {
-    if (gameState_ != CHICKEN_DOWN || chicken_ == nullptr) {
+    if (chicken_ == nullptr || !livesRules_.rebirth()) {
         comebackMarks_.clear(std::nullopt);
         return; // the level ended while the chicken was down
     }
-    invincible_ = true;
-    setShield(true);
     if (engine::PhysicsBody* body = chickenBody()) {
         body->setVelocity({0, 0});
     }
-    scheduleOnce(&LevelLayer::chickenNotInvicible, kStartAndRebirthShieldSeconds);
-    Vec2 spot = table_.rebirthSpots[drawIndex(table_.rebirthSpots.size())].in(area_);
+    raiseShieldFor(LivesRules::kShieldSeconds);
+    Vec2 spot = table_.rebirthSpots[draws_.index(table_.rebirthSpots.size())].in(area_);
     chicken_->setPosition(spot);
     comebackMarks_.clear(spot);
-    gameState_ = PLAYING;
 }
 
 void LevelLayer::letChickenGo() {
     removeChild(chicken_, true);
-    setShield(false); // a pending shield timer would leave it floating alone until it fires
+    shield_.hide(); // a pending shield timer would leave it floating alone until it fires
 }
 
 void LevelLayer::getBackBirdSpeed(float) {
-    birdsAtFullSpeed_ = true;
-    setBirdsSlowed(false);
+    eggRules_.restoreBirdSpeed();
+    cast_.setSlowed(false);
 }
 
 void LevelLayer::gameOver() {
     if (delegator_ != nullptr) {
-        delegator_->onGameEnd(birdsLeft_);
+        delegator_->onGameEnd(livesRules_.birdsLeft());
     }
-    gameState_ = GAME_OVER;
+    livesRules_.endLost();
     setAccelerometerEnabled(false);
 }
 
@@ -511,72 +350,21 @@ void LevelLayer::addWorld() {
 }
 
 void LevelLayer::addBird() {
-    for (const FlockBird& plan : table_.flock) {
-        addOneBird(createBird(plan.birdClass), plan.place.in(area_), table_.seedFlock, 0);
-    }
-    if (table_.eagle) {
-        if (Eagle* eagle = Eagle::create()) {
-            eagle->setPositionX(area_.cx); // the eagle keeps to its own height
-            eagle->setTag(TAG_BIRD);
-            addChild(eagle, 0);
-        }
-    }
+    cast_.addStartingFlock(table_, area_, !eggRules_.birdsAtFullSpeed());
 }
 
 void LevelLayer::addABird(float) {
-    if (birds_.size() >= static_cast<std::size_t>(table_.spawnCap)) {
-        return;
+    if (std::optional<SpawnPick> pick = spawnRules_.next(cast_.birds().size())) {
+        cast_.addBird(pick->birdClass, pick->place.in(area_), table_.seedSpawned, kSpawnedZ,
+                      !eggRules_.birdsAtFullSpeed());
     }
-    EnemyBird* bird = createBird(drawSpawnClass());
-    const ScreenSpot& place = table_.spawnPlaces[drawIndex(table_.spawnPlaces.size())];
-    addOneBird(bird, place.in(area_), table_.seedSpawned, kSpawnedZ);
-}
-
-BirdClass LevelLayer::drawSpawnClass() const {
-    if (table_.spawnOdds.size() < 2) {
-        return spawnClassFor(table_, 1);
-    }
-    return spawnClassFor(table_, static_cast<int>(lrand48() % 10) + 1);
-}
-
-EnemyBird* LevelLayer::createBird(BirdClass birdClass) const {
-    switch (birdClass) {
-    case BirdClass::Red:
-        return RedBird::create();
-    case BirdClass::Blue:
-        return BlueBird::create();
-    case BirdClass::Normal:
-        break;
-    }
-    return NormalBird::create();
-}
-
-void LevelLayer::addOneBird(EnemyBird* bird, Vec2 place, bool seed, int z) {
-    if (bird == nullptr) {
-        return;
-    }
-    bird->setPosition(place);
-    if (seed) {
-        bird->setLastVelocityY(static_cast<int>(bird->getPositionY()));
-    }
-    bird->setTag(TAG_BIRD);
-    bird->setSlowed(!birdsAtFullSpeed_);
-    birds_.pushBack(bird);
-    addChild(bird, z);
 }
 
 // --- helpers ------------------------------------------------------------------------------
 
-void LevelLayer::setShield(bool shown) {
-    if (engine::Node* shield = getChildByTag(TAG_DEFEND)) {
-        shield->setVisible(shown);
-    }
-}
-
-void LevelLayer::setBirdsSlowed(bool slowed) {
-    for (EnemyBird* bird : birds_) {
-        bird->setSlowed(slowed);
-    }
+void LevelLayer::raiseShieldFor(float seconds) {
+    shield_.raise(seconds, isScheduled(&LevelLayer::chickenNotInvicible));
+    scheduleOnce(&LevelLayer::chickenNotInvicible, seconds);
 }
 
 Chicken* LevelLayer::steeredChicken() const {
@@ -589,6 +377,18 @@ engine::PhysicsBody* LevelLayer::chickenBody() const {
 
 void LevelLayer::playEffect(const char* sound) const {
     Engine::instance().audio().playEffect(sound);
+}
+
+void LevelLayer::reportBirdsLeft() {
+    if (delegator_ != nullptr) {
+        delegator_->onGamePlaying(livesRules_.birdsLeft());
+    }
+}
+
+void LevelLayer::reportLives() {
+    if (delegator_ != nullptr) {
+        delegator_->showLifes(livesRules_.lives());
+    }
 }
 
 } // namespace coopdash

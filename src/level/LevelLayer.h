@@ -2,17 +2,19 @@
 
 // The level core every level runs from its table row; reports to the HUD through StatusDelegate.
 
-#include "actors/Egg.h"
-#include "actors/EnemyBird.h"
 #include "level/ComebackMarks.h"
-#include "level/KeptCue.h"
+#include "level/DeathBursts.h"
+#include "level/EggRules.h"
+#include "level/LevelCast.h"
 #include "level/LevelTable.h"
+#include "level/LivesRules.h"
+#include "level/RandomDraws.h"
+#include "level/ShieldPicture.h"
+#include "level/SpawnRules.h"
 #include "platform/Layer.h"
-#include "platform/RefVector.h"
 #include "vocabulary/VisibleArea.h"
 
 #include <optional>
-#include <vector>
 
 namespace engine {
 class PhysicsContact;
@@ -27,13 +29,16 @@ class StatusDelegate;
 // One level in play: the shared chicken, the flock, the scenery and the level's state, steered
 // by touches and tilts and moved on by physics contacts and timers. Every level is this layer
 // run from its own LevelTable; the classes GameLayer1 ... GameLayer9 name them, and GameLayer2
-// also changes its weather when an egg surprise asks it to (weatherChange).
+// also changes its weather when an egg surprise asks it to (weatherChange). The rules live in
+// classes without a scene (LivesRules, EggRules, SpawnRules, the steering rules); this layer
+// wires them to the nodes, the timers, the sounds and the reports.
 //
 // The game scene creates it, hands it the heads-up display with setDelegator, calls showScore
 // and adds it. Reports to the delegate are skipped while there is none.
 class LevelLayer : public engine::Layer {
 public:
-    enum GameState : int { PLAYING = 1, CHICKEN_DOWN = 2, GAME_OVER = 3, WON = 4 };
+    using GameState = LivesRules::GameState;
+    using enum LivesRules::GameState;
 
     // Set-up: scenery, chicken, flock, input listeners, then the random generator is seeded
     // from the calendar clock. False only when the engine's layer set-up fails.
@@ -49,7 +54,7 @@ public:
     void describeState(nlohmann::json& state) const override;
 
     // Reports birdsLeft once, so the display shows the starting number.
-    void showScore();
+    void showScore() { reportBirdsLeft(); }
     StatusDelegate* getDelegator() const { return delegator_; }
     // Not owned; null means no reports.
     void setDelegator(StatusDelegate* delegator) { delegator_ = delegator; }
@@ -73,8 +78,8 @@ public:
     // weather change that leaves the weather as it was.
     std::optional<Surprise> eggSurprise();
     // The 0.6 s death animation at point, removed by removeDBond when it ends.
-    void deathBond(engine::Vec2 point);
-    void removeDBond();
+    void deathBond(engine::Vec2 point) { deathBursts_.show(point); }
+    void removeDBond() { deathBursts_.removeOldest(); }
 
     // --- lives and the end ----------------------------------------------------------------
     void chickenRebirth(float);
@@ -94,16 +99,16 @@ public:
 
     // --- what the level stands at ---------------------------------------------------------
     const LevelTable& table() const { return table_; }
-    int getGameState() const { return gameState_; }
-    int getLives() const { return lives_; }
-    int getBirdsLeft() const { return birdsLeft_; }
-    bool isInvincible() const { return invincible_; }
-    bool areBirdsAtFullSpeed() const { return birdsAtFullSpeed_; }
+    int getGameState() const { return livesRules_.state(); }
+    int getLives() const { return livesRules_.lives(); }
+    int getBirdsLeft() const { return livesRules_.birdsLeft(); }
+    bool isInvincible() const { return livesRules_.shielded(); }
+    bool areBirdsAtFullSpeed() const { return eggRules_.birdsAtFullSpeed(); }
     int getSensitivity() const { return sensitivity_; }
     float getLastVelocityX() const { return lastVelocityX_; }
     float getLastVelocityY() const { return lastVelocityY_; }
-    const engine::RefVector<EnemyBird>& getBirds() const { return birds_; }
-    const engine::RefVector<Egg>& getEggs() const { return eggs_; }
+    const engine::RefVector<EnemyBird>& getBirds() const { return cast_.birds(); }
+    const engine::RefVector<Egg>& getEggs() const { return cast_.eggs(); }
 
 protected:
     // table: one of the static level tables; it outlives the layer.
@@ -113,37 +118,33 @@ private:
     void placeChicken();
     void listenToInput();
     void birdDefeated(std::size_t index);
-    void dropEggMaybe(const EnemyBird& bird);
-    void startSpawnTimer();
     void loseLife();
     // At the level's end: the chicken leaves the layer (with clean-up), and its shield with it.
     void letChickenGo();
-    void setShield(bool shown);
-    void setBirdsSlowed(bool slowed);
-    void addOneBird(EnemyBird* bird, engine::Vec2 place, bool seed, int z);
-    EnemyBird* createBird(BirdClass birdClass) const;
-    BirdClass drawSpawnClass() const;
+    // Shows the shield for this long, unless one is on already (its end stays where it was).
+    void raiseShieldFor(float seconds);
     // The chicken while it is this layer's child, else null: a chicken another level took, or
     // one this level let go at its end, is not steered from here.
     Chicken* steeredChicken() const;
     engine::PhysicsBody* chickenBody() const;
     void playEffect(const char* sound) const;
+    void reportBirdsLeft();
+    void reportLives();
 
     const LevelTable& table_;
     StatusDelegate* delegator_ = nullptr;
-    int gameState_ = PLAYING;
-    int lives_ = 3;
+    RandomDraws draws_;
+    LivesRules livesRules_{table_.birdsToDefeat};
+    EggRules eggRules_{table_.surprises, draws_};
+    SpawnRules spawnRules_{table_, draws_};
     int sensitivity_ = 0;
-    int birdsLeft_ = table_.birdsToDefeat;
     Chicken* chicken_ = nullptr; // the shared chicken, not owned
     float lastVelocityX_ = 0;
     float lastVelocityY_ = 0;
-    engine::RefVector<EnemyBird> birds_; // the birds that can be beaten; never the eagle
-    engine::RefVector<Egg> eggs_;        // the eggs lying in the level, oldest first
-    bool invincible_ = false;
-    bool birdsAtFullSpeed_ = true;
     VisibleArea area_{};
-    std::vector<KeptCue> deathBonds_; // shown again once their animation has ended
+    LevelCast cast_;
+    DeathBursts deathBursts_;
+    ShieldPicture shield_;
     ComebackMarks comebackMarks_;
 };
 

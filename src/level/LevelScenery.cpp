@@ -34,6 +34,7 @@ const WeatherEffect kWeatherEffects[] = {
     {&LevelTable::rain, &ParticleEffect::createRain, 100, 1.0f, false, TAG_RAIN},
 };
 
+// Sizes, places and distances in points.
 constexpr float kShieldScale = 0.7f;
 constexpr float kLeastBoxSide = 1;
 constexpr float kWorldWidth = 350; // wider than any screen, so nothing slips past an end
@@ -48,6 +49,9 @@ constexpr int kCloudZ = 5;
 // their index among the sprites). Nothing else is ever below the ground to be covered.
 constexpr int kSoilZ = kCloudZ + 1;
 constexpr float kSoilPastEdge = 1;
+// The soil reaches this far up under the ground's foot: rounded to whole pixels apart (the
+// software renderer's), the two pictures would leave a row of the sky between them.
+constexpr float kSoilUnderGround = 1;
 
 // The lower edge of the ground's picture.
 float groundFoot(const VisibleArea& area) {
@@ -60,19 +64,11 @@ float groundEmitterY(const VisibleArea& area) {
     return std::max(0.0f, groundFoot(area));
 }
 
-// Under the ground's picture, down to the screen's bottom edge on a screen taller than the
-// design: the soil stretched to fit, a picture without a body. Hidden where there is no room.
+// Under the ground's picture a picture without a body; hidden where there is no room.
 void addSoilBelowGround(engine::Node& layer, const VisibleArea& area) {
-    auto* soil = engine::Sprite::create("image/earthDeep.png");
-    float band = groundFoot(area) - area.oy;
-    float height = soil->getContentSize().height;
-    if (band > 0 && height > 0) {
-        // One point past the bottom edge: the pixel rectangle of a stretched picture may be
-        // truncated, which would leave the last row of the screen bare.
-        float reach = band + kSoilPastEdge;
-        soil->setScale(1, reach / height);
-        soil->setPosition(area.cx, groundFoot(area) - reach / 2);
-    } else {
+    engine::Sprite* soil = soilBelowGround(area);
+    if (soil == nullptr) {
+        soil = engine::Sprite::create("image/earthDeep.png");
         soil->setVisible(false);
         soil->setPosition(area.cx, groundFoot(area));
     }
@@ -118,6 +114,24 @@ void addShield(engine::Node& layer, const VisibleArea& area) {
     shield->setPosition(area.cx, area.cy);
     shield->setVisible(false);
     layer.addChild(shield, -1, TAG_DEFEND);
+}
+
+engine::Sprite* soilBelowGround(const VisibleArea& area) {
+    float band = groundFoot(area) - area.oy;
+    if (band <= 0) {
+        return nullptr;
+    }
+    auto* soil = engine::Sprite::create("image/earthDeep.png");
+    float height = soil->getContentSize().height;
+    if (height <= 0) {
+        return nullptr;
+    }
+    // One point past the bottom edge: the pixel rectangle of a stretched picture may be
+    // truncated, which would leave the last row of the screen bare.
+    float reach = band + kSoilPastEdge + kSoilUnderGround;
+    soil->setScale(1, reach / height);
+    soil->setPosition(area.cx, groundFoot(area) + kSoilUnderGround - reach / 2);
+    return soil;
 }
 
 void addGroundCeilingAndClouds(engine::Node& layer, const LevelTable& table,

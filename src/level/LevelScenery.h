@@ -7,7 +7,8 @@
 
 namespace engine {
 class Node;
-}
+class Sprite;
+} // namespace engine
 
 namespace coopdash {
 
@@ -24,5 +25,9 @@ void addShield(engine::Node& layer, const VisibleArea& area);
 // than the design, a picture of soil without a body fills the room under the ground.
 void addGroundCeilingAndClouds(engine::Node& layer, const LevelTable& table,
                                const VisibleArea& area);
+// The soil picture ("image/earthDeep.png") stretched from the ground's foot (cy - 240, where
+// the title's earth stands too) down to the screen's bottom edge; null where there is no room
+// (the design screen and shorter ones).
+engine::Sprite* soilBelowGround(const VisibleArea& area);
 
 } // namespace coopdash

@@ -248,8 +248,8 @@ const Rows& tables() {
          .rebirthSpots = {{kCentre, kMiddle + 135}, {kCentre, kMiddle - 65}},
          .surprises = threeSurprises()},
 #if COOPDASH_SCRATCH_LEVEL
-        // The test build's scratch level: level 1 again under the next number.
-        renumbered(levelOne, 10),
+        // The test build's scratch level: level 1 again, numbered after the game's last level.
+        renumbered(levelOne, kLevelCount),
 #endif
     };
     static_assert(std::size(levels) == kLevelCount,

@@ -29,8 +29,8 @@ struct FlockBird {
     ScreenSpot place;
 };
 
-// A spawned bird's class for the draw k = 1..10: this class when k <= upTo (and above the
-// previous row's upTo).
+// A spawned bird's class for the draw k = 1 to kSpawnDraws: this class when k <= upTo (and above
+// the previous row's upTo).
 struct SpawnOdds {
     BirdClass birdClass;
     int upTo;

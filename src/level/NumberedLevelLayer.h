@@ -11,9 +11,17 @@ template <class Self, int Number> class NumberedLevelLayer : public LevelLayer {
     static_assert(Number >= 1 && Number <= kLevelCount);
 
 public:
-    static Self* create() { return engine::createObject<Self>(); }
+    // Null when the level's table row has problems (the launch logged them): there is nothing
+    // to build the level from.
+    static Self* create() {
+        if (findLevelTable(Number) == nullptr) {
+            return nullptr;
+        }
+        return engine::createObject<Self>();
+    }
 
 protected:
+    // Only create makes a level, once it has found the row.
     NumberedLevelLayer() : LevelLayer(*findLevelTable(Number)) {}
 };
 

@@ -2,14 +2,17 @@
 
 #include "level/SteeringRules.h"
 
+#include "platform/Log.h"
 #include "vocabulary/SettingsKeys.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace coopdash {
 
 namespace {
+// Speeds in points a second, tilts in units of gravity.
 constexpr float kAirLimit = 150;
 constexpr float kGroundLimit = 100;
 constexpr float kGroundStep = 30;
@@ -68,14 +71,28 @@ float wrappedX(float x, float width, float margin) {
 }
 
 bool isResponseInRange(float response) {
-    return response >= kResponseMin && response <= kResponseMax;
+    return response >= settings::kResponseMin && response <= settings::kResponseMax;
 }
 
 int sensitivityFromResponse(float response) {
     if (std::isnan(response)) {
         response = settings::kResponseDefault;
     }
-    return static_cast<int>(std::clamp(response, kResponseMin, kResponseMax));
+    return static_cast<int>(std::clamp(response, settings::kResponseMin, settings::kResponseMax));
+}
+
+int sensitivityFromStoredResponse(float response) {
+    int sensitivity = sensitivityFromResponse(response);
+    if (!isResponseInRange(response)) {
+        // snprintf, not a stream: streams cost the browser build their locale machinery.
+        char text[160];
+        std::snprintf(text, sizeof text, "the stored \"%s\" %g is outside %g..%g; the tilt uses %d",
+                      settings::kResponse, static_cast<double>(response),
+                      static_cast<double>(settings::kResponseMin),
+                      static_cast<double>(settings::kResponseMax), sensitivity);
+        engine::Log::warn(text);
+    }
+    return sensitivity;
 }
 
 } // namespace coopdash

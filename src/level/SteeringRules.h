@@ -31,14 +31,15 @@ ActionState chosenAnimation(engine::Vec2 velocity, float lastVelocityX, float la
 // re-enters at -margin, and the other way round. Measured from 0, not from the visible origin.
 float wrappedX(float x, float width, float margin);
 
-// The range of the stored "response" that the pause scene's slider offers.
-inline constexpr float kResponseMin = 40;
-inline constexpr float kResponseMax = 80;
+// Whether the stored "response" lies in the range the pause scene's slider offers
+// (settings::kResponseMin to kResponseMax, both included).
 bool isResponseInRange(float response);
 
-// The tilt gain from the stored "response": the slider keeps it in 40..80, but the file can
-// hold anything, so it is brought into that range (not a number reads as the default 60)
+// The tilt gain from the stored "response": the slider keeps it in its range, but the file can
+// hold anything, so it is brought into that range (not a number reads as the default)
 // before it is truncated.
 int sensitivityFromResponse(float response);
+// The same, with a warning in the log when the response lies outside the slider's range.
+int sensitivityFromStoredResponse(float response);
 
 } // namespace coopdash

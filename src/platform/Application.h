@@ -20,6 +20,9 @@ public:
     virtual bool launch() = 0;
     virtual void enterBackground() = 0;
     virtual void enterForeground() = 0;
+    // The player's attention was called away for a moment (a controller unplugged, the window
+    // no longer the one typed into) while the app stays in front. Nothing by default.
+    virtual void interrupted() {}
 };
 
 } // namespace engine

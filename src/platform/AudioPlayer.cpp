@@ -185,12 +185,17 @@ void AudioPlayer::setEffectsVolume(float volume) {
     }
 }
 
-std::vector<std::string> AudioPlayer::takeRecord() {
-    std::vector<std::string> taken;
-    taken.reserve(recordCount_);
+std::vector<std::string> AudioPlayer::record() const {
+    std::vector<std::string> seen;
+    seen.reserve(recordCount_);
     for (std::size_t i = 0; i < recordCount_; ++i) {
-        taken.push_back(*record_[(recordStart_ + i) % kRecordLimit]);
+        seen.push_back(*record_[(recordStart_ + i) % kRecordLimit]);
     }
+    return seen;
+}
+
+std::vector<std::string> AudioPlayer::takeRecord() {
+    std::vector<std::string> taken = record();
     recordStart_ = 0;
     recordCount_ = 0;
     return taken;

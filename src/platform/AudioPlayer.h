@@ -42,6 +42,8 @@ public:
     // the state report reads the record, so a game played for hours without one keeps a bounded
     // list rather than every effect of the run.
     std::vector<std::string> takeRecord();
+    // The same, leaving the record as it is.
+    std::vector<std::string> record() const;
     static constexpr std::size_t kRecordLimit = 1000;
 
 private:

@@ -287,6 +287,10 @@ void Engine::reset() {
     settings_.reset();
     vibration_.setMotor(nullptr);
     vibration_.takeRecord();
+    windowMode_.setWindow(nullptr);
+    windowMode_.setChangeHandler(nullptr);
+    reducedMotion_ = false;
+    input_.setDeviceInUse(InputDevice::Touch);
     view_.reset();
     renderer_ = nullptr;
     frameEnd_ = nullptr;

@@ -8,6 +8,7 @@
 #include "platform/TextureCache.h"
 #include "platform/TimerSet.h"
 #include "platform/Vibration.h"
+#include "platform/WindowMode.h"
 #include "platform/actions/ActionRunner.h"
 #include "platform/input/InputDispatcher.h"
 
@@ -115,6 +116,11 @@ public:
     ActionRunner& actions() { return actions_; }
     InputDispatcher& input() { return input_; }
     Vibration& vibration() { return vibration_; }
+    WindowMode& windowMode() { return windowMode_; }
+    // Lighter effects for a player who asks for less motion on the screen: no fireworks, a
+    // third of the snow and rain drawn. Pictures only: what the effects simulate is the same.
+    void setReducedMotion(bool on) { reducedMotion_ = on; }
+    bool isReducedMotion() const { return reducedMotion_; }
     TextureCache& textures() { return textures_; }
     AudioPlayer& audio();
     SettingsStore& settings();
@@ -153,11 +159,13 @@ private:
     bool animating_ = true;
     bool ended_ = false;
     bool physicsDebugDraw_ = false;
+    bool reducedMotion_ = false;
 
     TimerSet timers_;
     ActionRunner actions_;
     InputDispatcher input_;
     Vibration vibration_;
+    WindowMode windowMode_;
     TextureCache textures_;
     std::unique_ptr<AudioPlayer> audio_;
     std::unique_ptr<SettingsStore> settings_;

@@ -54,11 +54,16 @@ bool writeAll(const std::vector<std::uint8_t>& bytes, const std::string& path, s
 } // namespace
 
 bool PngWriter::write(SDL_Surface* surface, const std::string& path, std::string& why) {
+    const std::vector<std::uint8_t>* bytes = encode(surface, why);
+    return bytes != nullptr && writeAll(*bytes, path, why);
+}
+
+const std::vector<std::uint8_t>* PngWriter::encode(SDL_Surface* surface, std::string& why) {
     // Bytes R, G, B, A in memory order, whatever the machine's byte order.
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
     if (rgba == nullptr) {
         why = SDL_GetError();
-        return false;
+        return nullptr;
     }
     const auto width = static_cast<std::size_t>(rgba->w);
     const auto height = static_cast<std::size_t>(rgba->h);
@@ -77,7 +82,7 @@ bool PngWriter::write(SDL_Surface* surface, const std::string& path, std::string
     if (compress2(compressed_.data(), &size, rows_.data(), static_cast<uLong>(rows_.size()),
                   level_) != Z_OK) {
         why = "cannot compress the picture";
-        return false;
+        return nullptr;
     }
     static constexpr std::uint8_t kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
     file_.assign(kSignature, kSignature + sizeof kSignature);
@@ -89,7 +94,7 @@ bool PngWriter::write(SDL_Surface* surface, const std::string& path, std::string
     chunk(file_, "IHDR", header.data(), header.size());
     chunk(file_, "IDAT", compressed_.data(), size);
     chunk(file_, "IEND", nullptr, 0);
-    return writeAll(file_, path, why);
+    return &file_;
 }
 
 } // namespace engine
@@ -101,6 +106,11 @@ namespace engine {
 bool PngWriter::write(SDL_Surface*, const std::string&, std::string& why) {
     why = "the browser build writes no PNG files";
     return false;
+}
+
+const std::vector<std::uint8_t>* PngWriter::encode(SDL_Surface*, std::string& why) {
+    why = "the browser build writes no PNG files";
+    return nullptr;
 }
 
 } // namespace engine

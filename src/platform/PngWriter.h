@@ -21,6 +21,9 @@ public:
     // Writes surface (any pixel format SDL converts from) to path. False, with why set, when it
     // cannot be converted or the file cannot be written in full (a full disk shows here too).
     bool write(SDL_Surface* surface, const std::string& path, std::string& why);
+    // The PNG file's bytes for surface, valid until the next call; null, with why set, when it
+    // cannot be converted.
+    const std::vector<std::uint8_t>* encode(SDL_Surface* surface, std::string& why);
 
 private:
     int level_;

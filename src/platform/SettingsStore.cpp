@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <climits>
 #include <cmath>
 #include <csignal>
@@ -16,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/file.h>
@@ -64,20 +66,20 @@ double shortestDouble(float value) {
     return value;
 }
 
-// `path`.corrupt-YYYYMMDD-HHMMSS in local time, with -2, -3... if that is taken. Empty when
-// no free name is found, with the reason in `why`.
-std::string asideName(const std::string& path, std::string& why) {
+// `name`.corrupt-YYYYMMDD-HHMMSS in local time, with -2, -3... if that is taken in folder.
+// Empty when no free name is found, with the reason in `why`.
+std::string asideName(int folder, const std::string& name, std::string& why) {
     std::time_t now = std::time(nullptr);
     std::tm local{};
     char stamp[32] = "unknown-time";
     if (::localtime_r(&now, &local) != nullptr) {
         std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
     }
-    const std::string base = path + ".corrupt-" + stamp;
+    const std::string base = name + ".corrupt-" + stamp;
     for (int suffix = 1; suffix < 1000; ++suffix) {
         std::string candidate = suffix == 1 ? base : base + "-" + std::to_string(suffix);
         struct stat info {};
-        if (::lstat(candidate.c_str(), &info) == 0) {
+        if (::fstatat(folder, candidate.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) {
             continue;
         }
         if (errno == ENOENT) {
@@ -139,45 +141,72 @@ bool writeAll(int fd, const std::string& text) {
     return true;
 }
 
-// Makes a finished rename survive a power cut. Best effort: some file systems cannot sync folders.
-void syncFolder(const fs::path& folder) {
-    int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
-
 enum class FileRead {
     Absent,   // nothing there yet
     Read,     // a settings file, now in values
     NotAFile, // a folder, a device...: never to be replaced
+    Foreign,  // (game files only) a file the game does not write: problem says why
     Broken,   // cannot be read, or holds no settings: problem says why
 };
 
-// Reads the settings file at path as the store keeps it: a JSON object of at most
-// kMaxFileBytes, nested at most kMaxDepth deep. values is left alone unless the file is read.
-// Throws nothing (the browser build has no exceptions).
-FileRead readSettingsFile(const std::string& path, nlohmann::json& values, std::string& problem) {
+// The first value of an object that the game never stores (a string, an array, an object,
+// null), or end.
+nlohmann::json::const_iterator firstForeignValue(const nlohmann::json& object) {
+    for (auto value = object.begin(); value != object.end(); ++value) {
+        if (!value->is_boolean() && !value->is_number()) {
+            return value;
+        }
+    }
+    return object.end();
+}
+
+// Reads the settings file `name` in `folder` as the store keeps it: a JSON object of at most
+// kMaxFileBytes, nested at most kMaxDepth deep. With gameFilesOnly, the file is read only when it
+// is one the game itself writes: no link, a regular file with one name, every value a boolean or
+// a number (what a script may name, see SettingsStore::openGameFile). values is left alone unless
+// the file is read. Throws nothing (the browser build has no exceptions).
+FileRead readSettingsFile(int folder, const std::string& name, bool gameFilesOnly,
+                          nlohmann::json& values, std::string& problem) {
     struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) {
+    if (::fstatat(folder, name.c_str(), &info, gameFilesOnly ? AT_SYMLINK_NOFOLLOW : 0) != 0) {
         if (errno == ENOENT || errno == ENOTDIR) {
             return FileRead::Absent;
         }
         problem = "cannot be examined (" + osError(errno) + ")";
         return FileRead::Broken;
     }
+    if (S_ISLNK(info.st_mode)) {
+        problem = "is a link";
+        return FileRead::Foreign;
+    }
     if (!S_ISREG(info.st_mode)) {
         return FileRead::NotAFile;
     }
-    if (info.st_size > kMaxFileBytes) {
-        // Every set writes the whole file back: one this large would make each a long stall.
-        problem = "is larger than " + std::to_string(kMaxFileBytes / 1024) + " KiB";
+    // Opened without waiting (a FIFO swapped in since), and checked again as opened.
+    int fd = ::openat(folder, name.c_str(),
+                      O_RDONLY | O_NONBLOCK | O_CLOEXEC | (gameFilesOnly ? O_NOFOLLOW : 0));
+    if (fd < 0) {
+        if (gameFilesOnly && errno == ELOOP) {
+            problem = "is a link";
+            return FileRead::Foreign;
+        }
+        problem = "cannot be opened (" + osError(errno) + ")";
         return FileRead::Broken;
     }
-    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        problem = "cannot be opened (" + osError(errno) + ")";
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return FileRead::NotAFile;
+    }
+    if (gameFilesOnly && info.st_nlink != 1) {
+        ::close(fd);
+        problem = "has " + std::to_string(info.st_nlink) +
+                  " names (a hard link shares it with a file elsewhere)";
+        return FileRead::Foreign;
+    }
+    if (info.st_size > kMaxFileBytes) {
+        // Every set writes the whole file back: one this large would make each a long stall.
+        ::close(fd);
+        problem = "is larger than " + std::to_string(kMaxFileBytes / 1024) + " KiB";
         return FileRead::Broken;
     }
     std::string text;
@@ -186,6 +215,9 @@ FileRead readSettingsFile(const std::string& path, nlohmann::json& values, std::
         ssize_t got = ::read(fd, buffer, sizeof buffer);
         if (got > 0) {
             text.append(buffer, static_cast<std::size_t>(got));
+            if (static_cast<off_t>(text.size()) > kMaxFileBytes) {
+                break; // grown since: read as the broken file it is now
+            }
         } else if (got == 0) {
             break;
         } else if (errno != EINTR) {
@@ -196,6 +228,10 @@ FileRead readSettingsFile(const std::string& path, nlohmann::json& values, std::
         }
     }
     ::close(fd);
+    if (static_cast<off_t>(text.size()) > kMaxFileBytes) {
+        problem = "is larger than " + std::to_string(kMaxFileBytes / 1024) + " KiB";
+        return FileRead::Broken;
+    }
 
     bool tooDeep = false;
     // Containers past the limit are dropped as they start, so none is ever built.
@@ -221,34 +257,46 @@ FileRead readSettingsFile(const std::string& path, nlohmann::json& values, std::
         problem = std::string("holds a JSON ") + parsed.type_name() + ", not an object";
         return FileRead::Broken;
     }
+    if (auto foreign = firstForeignValue(parsed); gameFilesOnly && foreign != parsed.end()) {
+        problem = "holds " + nlohmann::json(foreign.key()).dump() + ": a JSON " +
+                  foreign->type_name() + ", which the game never stores";
+        return FileRead::Foreign;
+    }
     values = std::move(parsed);
     return FileRead::Read;
 }
 
 // Names tried for a save's temporary file before giving up, when others are taken.
 constexpr int kTemporaryAttempts = 100;
-// How long a save waits for another process's save to finish with the file.
-constexpr int kLockWaitMilliseconds = 2000;
+// How long a save waits for another process's save to finish with the file, on the monotonic
+// clock (a loaded machine makes each sleep longer, never the wait).
+constexpr auto kLockWait = std::chrono::milliseconds(2000);
 
-// An exclusive advisory lock (flock) on the lock file beside a store, held while it lives, so
+// An exclusive advisory lock (flock) on the lock file `name` in folder, held while it lives, so
 // that the read, merge and rename of one save never interleave with another process's.
-// When it cannot be had within kLockWaitMilliseconds, problem says why and nothing is held.
+// When it cannot be had within kLockWait (at once, when wait is false), problem says why,
+// stuck is set when another process holds it, and nothing is held.
 class SaveLock {
 public:
-    SaveLock(const std::string& path, std::string& problem) {
-        fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+    SaveLock(int folder, const std::string& name, bool wait, std::string& problem, bool& stuck) {
+        stuck = false;
+        fd_ = ::openat(folder, name.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
         if (fd_ < 0) {
-            problem = "cannot open " + path + ": " + osError(errno);
+            problem = "cannot open " + name + ": " + osError(errno);
             return;
         }
-        for (int waited = 0;; ++waited) {
+        const auto start = std::chrono::steady_clock::now();
+        for (;;) {
             if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) {
                 return;
             }
-            if ((errno != EWOULDBLOCK && errno != EINTR) || waited >= kLockWaitMilliseconds) {
-                problem = errno == EWOULDBLOCK ? "another process held " + path + " for " +
-                                                     std::to_string(waited) + " ms"
-                                               : "cannot lock " + path + ": " + osError(errno);
+            const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(
+                std::chrono::steady_clock::now() - start);
+            if ((errno != EWOULDBLOCK && errno != EINTR) || !wait || waited >= kLockWait) {
+                stuck = errno == EWOULDBLOCK;
+                problem = stuck ? "another process held " + name + " for " +
+                                      std::to_string(waited.count()) + " ms"
+                                : "cannot lock " + name + ": " + osError(errno);
                 ::close(fd_);
                 fd_ = -1;
                 return;
@@ -270,8 +318,17 @@ private:
 };
 } // namespace
 
-SettingsStore::SettingsStore(std::string path, bool saves)
-    : path_(std::move(path)), saves_(saves) {}
+SettingsStore::SettingsStore(std::string path, bool saves) : path_(std::move(path)), saves_(saves) {
+    const fs::path file(path_);
+    name_ = file.filename().string();
+    folderPath_ = file.parent_path().empty() ? "." : file.parent_path().string();
+}
+
+SettingsStore::~SettingsStore() {
+    if (folder_ >= 0) {
+        ::close(folder_);
+    }
+}
 
 std::unique_ptr<SettingsStore> SettingsStore::openFile(const std::string& path) {
     if (path.empty()) {
@@ -284,16 +341,51 @@ std::unique_ptr<SettingsStore> SettingsStore::openFile(const std::string& path) 
         warn(path + " names a folder, not a file; settings are kept in memory only");
         return store;
     }
-    try {
-        store->load();
-    } catch (const std::exception& error) {
-        store->values_ = nlohmann::json::object();
-        warn("cannot read " + path + " (" + error.what() + "); using defaults");
-    }
-    if (store->saves_) {
-        store->removeStaleTemporaries();
-    }
+    // The folder is opened once, here or at the first save that makes it.
+    std::string ignored;
+    store->openFolder(ignored);
+    store->start();
     return store;
+}
+
+std::unique_ptr<SettingsStore> SettingsStore::openGameFile(int folder, const std::string& name,
+                                                           const std::string& shownPath) {
+    std::unique_ptr<SettingsStore> store(new SettingsStore(shownPath, true));
+    store->name_ = name;
+    store->gameFilesOnly_ = true;
+    store->folder_ = ::fcntl(folder, F_DUPFD_CLOEXEC, 0);
+    if (store->folder_ < 0) {
+        store->saves_ = false;
+        warn("cannot keep the folder of " + shownPath + " open (" + osError(errno) +
+             "); settings are kept in memory only");
+        return store;
+    }
+    store->start();
+    return store;
+}
+
+void SettingsStore::start() {
+    try {
+        load();
+    } catch (const std::exception& error) {
+        values_ = nlohmann::json::object();
+        warn("cannot read " + path_ + " (" + error.what() + "); using defaults");
+    }
+    if (saves_ && folder_ >= 0) {
+        removeStaleTemporaries();
+    }
+}
+
+bool SettingsStore::openFolder(std::string& failure) {
+    if (folder_ >= 0) {
+        return true;
+    }
+    folder_ = ::open(folderPath_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder_ < 0) {
+        failure = "cannot open folder " + folderPath_ + " (" + osError(errno) + ")";
+        return false;
+    }
+    return true;
 }
 
 std::unique_ptr<SettingsStore> SettingsStore::inMemory() {
@@ -317,8 +409,11 @@ std::string SettingsStore::defaultPath() {
 }
 
 void SettingsStore::load() {
+    if (folder_ < 0) {
+        return; // no folder yet: nothing stored
+    }
     std::string problem;
-    switch (readSettingsFile(path_, values_, problem)) {
+    switch (readSettingsFile(folder_, name_, gameFilesOnly_, values_, problem)) {
     case FileRead::Absent:
     case FileRead::Read:
         return;
@@ -326,8 +421,12 @@ void SettingsStore::load() {
         saves_ = false;
         warn(path_ + " is not a regular file; using defaults, and settings will not be saved");
         return;
+    case FileRead::Foreign:
+        saves_ = false;
+        warn(path_ + " " + problem + "; using defaults, and settings will not be saved");
+        return;
     case FileRead::Broken:
-        moveAside(problem);
+        moveAside(problem, true);
         return;
     }
 }
@@ -339,15 +438,16 @@ bool SettingsStore::isStorableKey(const std::string& key) {
            text.dump(-1, ' ', false, nlohmann::json::error_handler_t::ignore);
 }
 
-bool SettingsStore::isSettingsFile(const std::string& path, std::string& why) {
+bool SettingsStore::isGameFile(int folder, const std::string& name, std::string& why) {
     nlohmann::json values;
-    switch (readSettingsFile(path, values, why)) {
+    switch (readSettingsFile(folder, name, true, values, why)) {
     case FileRead::Absent:
     case FileRead::Read:
         return true;
     case FileRead::NotAFile:
         why = "it is not a regular file";
         return false;
+    case FileRead::Foreign:
     case FileRead::Broken:
         why = "it " + why;
         return false;
@@ -355,38 +455,44 @@ bool SettingsStore::isSettingsFile(const std::string& path, std::string& why) {
     return false;
 }
 
-void SettingsStore::moveAside(const std::string& problem) {
+void SettingsStore::moveAside(const std::string& problem, bool loading) {
+    const std::string then = loading ? "using defaults" : "saving the values this game holds";
     std::string why;
-    const std::string aside = asideName(path_, why);
-    if (!aside.empty() && std::rename(path_.c_str(), aside.c_str()) == 0) {
-        warn(path_ + " " + problem + "; moved it to " + aside + " and using defaults");
+    const std::string aside = asideName(folder_, name_, why);
+    if (!aside.empty() && ::renameat(folder_, name_.c_str(), folder_, aside.c_str()) == 0) {
+        const fs::path shown = fs::path(path_).parent_path() / aside;
+        warn(path_ + " " + problem + "; moved it to " + shown.string() + " and " + then);
         return;
     }
     if (!aside.empty()) {
         why = osError(errno);
     }
-    warn(path_ + " " + problem + ", and it could not be moved aside (" + why +
-         "); using defaults, and the first setting changed will replace the file");
+    warn(path_ + " " + problem + ", and it could not be moved aside (" + why + "); " + then +
+         (loading ? ", and the first setting changed will replace the file" : " in its place"));
 }
 
 void SettingsStore::removeStaleTemporaries() const {
-    const fs::path file(path_);
-    const fs::path folder = file.parent_path().empty() ? fs::path(".") : file.parent_path();
-    const std::string name = file.filename().string();
-    std::error_code error;
-    for (fs::directory_iterator entry(folder, error), end; !error && entry != end;
-         entry.increment(error)) {
+    int listed = ::openat(folder_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* entries = listed >= 0 ? ::fdopendir(listed) : nullptr;
+    if (entries == nullptr) {
+        if (listed >= 0) {
+            ::close(listed);
+        }
+        return;
+    }
+    while (const dirent* entry = ::readdir(entries)) {
         pid_t writer = 0;
-        const fs::path& found = entry->path();
+        const std::string found = entry->d_name;
         struct stat info {};
-        if (isTemporaryOf(found.filename().string(), name, writer) && !isWriting(writer) &&
-            ::lstat(found.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
-            ::unlink(found.c_str()) == 0) {
-            Log::debug("settings", "removed " + found.string() + ", left by an interrupted save");
+        if (isTemporaryOf(found, name_, writer) && !isWriting(writer) &&
+            ::fstatat(folder_, found.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(info.st_mode) && ::unlinkat(folder_, found.c_str(), 0) == 0) {
+            Log::debug("settings",
+                       "removed " + found + " beside " + path_ + ", left by an interrupted save");
         }
     }
+    ::closedir(entries);
 }
-
 int SettingsStore::getInt(const std::string& key, int defaultValue) const {
     auto found = values_.find(key);
     if (found == values_.end()) {
@@ -475,11 +581,17 @@ void SettingsStore::save() {
     std::string lockProblem;
     bool written = false;
     if (makeFolder(failure)) {
-        SaveLock lock(path_ + ".lock", lockProblem);
-        mergeWithFile();
-        written = writeFile(failure);
+        // After a wait that timed out, the holder is taken for stuck: later saves try the lock
+        // once, without waiting, until it is free again.
+        bool stuck = false;
+        SaveLock lock(folder_, name_ + ".lock", !lockStuck_, lockProblem, stuck);
+        lockStuck_ = stuck;
+        written = mergeWithFile(failure) && writeFile(failure);
     }
     if (written) {
+        // Makes the rename survive a power cut, once the lock is free for the next save. Best
+        // effort: some file systems cannot sync folders.
+        ::fsync(folder_);
         pending_ = nlohmann::json::object();
         if (!lockProblem.empty() && !lockFailureReported_) {
             lockFailureReported_ = true;
@@ -499,37 +611,45 @@ void SettingsStore::save() {
          "; changes are kept only until the game exits");
 }
 
-void SettingsStore::mergeWithFile() {
+bool SettingsStore::mergeWithFile(std::string& failure) {
     nlohmann::json now;
     std::string problem;
-    switch (readSettingsFile(path_, now, problem)) {
+    switch (readSettingsFile(folder_, name_, gameFilesOnly_, now, problem)) {
     case FileRead::Read:
         break;
     case FileRead::Absent:
         now = nlohmann::json::object(); // removed since: only this game's changes are left
         break;
     case FileRead::NotAFile:
+        return true; // the rename fails and says so: a folder or device is never replaced
+    case FileRead::Foreign:
+        // Swapped for something the game does not write: it is not the game's to replace.
+        failure = "it " + problem + " now, and the game does not replace it";
+        return false;
     case FileRead::Broken:
-        return; // nothing there to keep: the file is replaced by what this game holds
+        // Written badly by another program since it was read: the user's keys are kept
+        // beside it, and this game's values replace it.
+        moveAside(problem + " now", false);
+        return true;
     }
     for (const auto& [key, value] : pending_.items()) {
         now[key] = value;
     }
     values_ = std::move(now);
+    return true;
 }
 
-bool SettingsStore::makeFolder(std::string& failure) const {
-    const fs::path folder = fs::path(path_).parent_path();
-    if (folder.empty()) {
+bool SettingsStore::makeFolder(std::string& failure) {
+    if (folder_ >= 0) {
         return true;
     }
     std::error_code error;
-    fs::create_directories(folder, error);
+    fs::create_directories(folderPath_, error);
     if (error) {
-        failure = "cannot create folder " + folder.string() + " (" + error.message() + ")";
+        failure = "cannot create folder " + folderPath_ + " (" + error.message() + ")";
         return false;
     }
-    return true;
+    return openFolder(failure);
 }
 
 // One key a line, each value compact: as readable as an indented dump for flat settings, and
@@ -550,7 +670,6 @@ std::string SettingsStore::fileText() const {
 
 bool SettingsStore::writeFile(std::string& failure) const {
     const std::string text = fileText();
-    const fs::path folder = fs::path(path_).parent_path();
 
     // Unique per process and per write, so two stores or two processes never share one.
     // Made new (O_EXCL): a file or link planted under the name is never written through.
@@ -558,8 +677,9 @@ bool SettingsStore::writeFile(std::string& failure) const {
     std::string temporary;
     int fd = -1;
     for (int attempt = 0; fd < 0 && attempt < kTemporaryAttempts; ++attempt) {
-        temporary = path_ + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(++writes);
-        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        temporary = name_ + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(++writes);
+        fd = ::openat(folder_, temporary.c_str(),
+                      O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
         if (fd < 0 && errno != EEXIST) {
             break;
         }
@@ -579,16 +699,15 @@ bool SettingsStore::writeFile(std::string& failure) const {
         step = "close";
         error = errno;
     }
-    if (step == nullptr && std::rename(temporary.c_str(), path_.c_str()) != 0) {
+    if (step == nullptr && ::renameat(folder_, temporary.c_str(), folder_, name_.c_str()) != 0) {
         step = "rename";
         error = errno;
     }
     if (step != nullptr) {
-        ::unlink(temporary.c_str());
+        ::unlinkat(folder_, temporary.c_str(), 0);
         failure = std::string("cannot ") + step + " " + temporary + " (" + osError(error) + ")";
         return false;
     }
-    syncFolder(folder);
     return true;
 }
 

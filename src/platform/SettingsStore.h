@@ -10,22 +10,35 @@
 namespace engine {
 
 // The player's stored settings: integers, booleans and floats by key, kept in one JSON object.
-// A file-backed store saves on every set: under an advisory lock (flock on `path`.lock, a bounded
-// wait), it reads the file as it is now, applies the keys this store set since its last save,
-// writes the result to a new temporary file beside it and renames that over the old one. So the
-// file on disk is always either the previous or the new version, and keys that another process
-// saved meanwhile survive (and are read from then on). Nothing here throws or aborts: a broken file
-// is moved aside and the defaults are used; a file that cannot be written leaves the values in
-// memory. Problems go to Log::warn; failed saves are reported once per store. For one thread only.
+// A file-backed store saves on every set: under an advisory lock (flock on `path`.lock, a wait of
+// at most 2 s on the monotonic clock; after one that timed out, later saves do not wait for it
+// until it is free again), it reads the file as it is now, applies the keys this store set since
+// its last save, writes the result to a new temporary file beside it and renames that over the old
+// one. So the file on disk is always either the previous or the new version, and keys that another
+// process saved meanwhile survive (and are read from then on). Nothing here throws or aborts: a
+// broken file is moved aside and the defaults are used (one broken by another program while the
+// game runs is moved aside at the next save, which writes what this game holds); a file that cannot
+// be written leaves the values in memory. Problems go to Log::warn; failed saves are reported once
+// per store. For one thread only.
+//
+// The file's folder is opened once (at the start, or at the first save that makes it) and every
+// read, temporary file, rename and lock goes through that open folder: a folder renamed or
+// swapped for a link meanwhile never sends a save elsewhere.
 class SettingsStore {
 public:
     // Reads `path` (used as given) if it exists; creates nothing until the first set. Removes
     // the temporary files beside it that interrupted saves of this store's kind left behind.
     // A file nested deeper than 64 levels is as unreadable as a broken one.
     static std::unique_ptr<SettingsStore> openFile(const std::string& path);
-    // Whether a script may name path as its store: true when nothing is there yet or it is a
-    // settings file the store reads as it stands; else false with why ("it is not ...").
-    static bool isSettingsFile(const std::string& path, std::string& why);
+    // A store of the file `name` in the open folder (kept open by the store, shownPath names it
+    // in messages) that only ever uses a file the game writes itself: not a link, a regular file
+    // with one name, every value a boolean or a number. Any other file found there, at the start
+    // or at a save, is neither read nor replaced (a warning says so). For a file a script names.
+    static std::unique_ptr<SettingsStore> openGameFile(int folder, const std::string& name,
+                                                       const std::string& shownPath);
+    // Whether openGameFile would use `name` in folder: true when nothing is there yet or it is
+    // such a file; else false with why ("it is not ...", "it holds ...").
+    static bool isGameFile(int folder, const std::string& name, std::string& why);
     // An empty store that is never written anywhere.
     static std::unique_ptr<SettingsStore> inMemory();
 
@@ -33,6 +46,7 @@ public:
     // else ./coopdash-settings.json (with a warning).
     static std::string defaultPath();
 
+    ~SettingsStore();
     SettingsStore(const SettingsStore&) = delete;
     SettingsStore& operator=(const SettingsStore&) = delete;
 
@@ -68,18 +82,29 @@ public:
 private:
     SettingsStore(std::string path, bool saves);
 
+    void start();
+    bool openFolder(std::string& failure);
     void load();
-    void moveAside(const std::string& problem);
+    // loading: at the start, when the defaults are used; else at a save, which goes on.
+    void moveAside(const std::string& problem, bool loading);
     void store(const std::string& key, nlohmann::json value);
     void save();
-    bool makeFolder(std::string& failure) const;
-    // The file as it is now with this store's unsaved keys applied, as values_.
-    void mergeWithFile();
+    bool makeFolder(std::string& failure);
+    // The file as it is now with this store's unsaved keys applied, as values_. False, with
+    // failure set, when the file there is not one to replace.
+    bool mergeWithFile(std::string& failure);
     void removeStaleTemporaries() const;
     std::string fileText() const;
+    // values_ to a new temporary file in folder_, renamed over the file (save syncs the folder).
     bool writeFile(std::string& failure) const;
 
     std::string path_;
+    std::string folderPath_; // where openFile's file lies, to open or make
+    std::string name_;       // the file's name in folder_
+    int folder_ = -1;        // the open folder, once there is one
+    bool gameFilesOnly_ = false;
+    // Set when a wait for the lock timed out: the next saves do not wait for it again.
+    bool lockStuck_ = false;
     nlohmann::json values_ = nlohmann::json::object();
     // The keys set since the last save that reached the file, with their values.
     nlohmann::json pending_ = nlohmann::json::object();

@@ -10,7 +10,9 @@
 
 namespace engine {
 
-nlohmann::json StateReport::take() {
+namespace {
+
+nlohmann::json gather(bool takeRecords) {
     Engine& engine = Engine::instance();
     nlohmann::json state;
     state["frame"] = engine.frameCount();
@@ -27,8 +29,9 @@ nlohmann::json StateReport::take() {
     state["ended"] = engine.hasEnded();
     state["running"] = engine.isAnimating();
     state["effectVolume"] = engine.audio().getEffectsVolume();
-    state["sounds"] = engine.audio().takeRecord();
-    state["vibrations"] = engine.vibration().takeRecord();
+    state["sounds"] = takeRecords ? engine.audio().takeRecord() : engine.audio().record();
+    state["vibrations"] =
+        takeRecords ? engine.vibration().takeRecord() : engine.vibration().record();
     state["settings"] = engine.settings().values();
     Scene* top = engine.getRunningScene();
     if (top != nullptr && top->getPhysicsWorld() != nullptr) {
@@ -39,6 +42,16 @@ nlohmann::json StateReport::take() {
     }
     state["tree"] = top != nullptr ? top->describe() : nlohmann::json(nullptr);
     return state;
+}
+
+} // namespace
+
+nlohmann::json StateReport::take() {
+    return gather(true);
+}
+
+nlohmann::json StateReport::look() {
+    return gather(false);
 }
 
 std::string StateReport::takeLine() {

@@ -14,6 +14,9 @@ namespace engine {
 class StateReport {
 public:
     static nlohmann::json take();
+    // The same report, leaving the records of effects and pulses as they are: for a look from
+    // outside (the browser page's) that must not change what the next report says.
+    static nlohmann::json look();
     // The same as one line of JSON. Bytes that are not UTF-8 (texts the game shows may hold
     // them, and JSON has no place for them) each become U+FFFD rather than ending the line.
     static std::string takeLine();

@@ -27,6 +27,8 @@ public:
     // The pulses asked for since the last call, in milliseconds, in order: the latest
     // kRecordLimit of them (only the state report reads the record).
     std::vector<int> takeRecord();
+    // The same, leaving the record as it is.
+    const std::vector<int>& record() const { return record_; }
     static constexpr std::size_t kRecordLimit = 1000;
     static constexpr int kLongestPulse = 5000;
 

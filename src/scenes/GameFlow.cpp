@@ -4,6 +4,7 @@
 
 #include "platform/Engine.h"
 #include "platform/SettingsStore.h"
+#include "scenes/FinaleScene.h"
 #include "scenes/GameScene.h"
 #include "scenes/LevelSelectScene.h"
 #include "vocabulary/SettingsKeys.h"
@@ -33,6 +34,10 @@ void GameFlow::backToLevelSelect() {
     engine::Engine& engine = engine::Engine::instance();
     engine.popScene();
     engine.replaceScene(LevelSelectScene::create(), kSceneFadeSeconds);
+}
+
+void GameFlow::showFinale() {
+    engine::Engine::instance().replaceScene(FinaleScene::create(), kSceneFadeSeconds);
 }
 
 } // namespace coopdash

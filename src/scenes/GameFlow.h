@@ -14,6 +14,7 @@ public:
     void restartLevel() override;
     void startLevel(int level) override;
     void backToLevelSelect() override;
+    void showFinale() override;
 };
 
 } // namespace coopdash

@@ -19,11 +19,15 @@
 
 namespace coopdash {
 
+namespace {
+constexpr engine::Vec2 kGravity{0, -500}; // points a second, each second
+} // namespace
+
 bool GameScene::init() {
     if (!Scene::initWithPhysics()) {
         return false;
     }
-    getPhysicsWorld()->setGravity({0, -500});
+    getPhysicsWorld()->setGravity(kGravity);
     if (auto* background = BackgroundLayer::create()) {
         addChild(background);
     }

@@ -2,7 +2,9 @@
 
 #include "scenes/LevelSelectScene.h"
 
+#include "hud/HudStyle.h"
 #include "hud/LevelProgress.h"
+#include "hud/StarRow.h"
 #include "level/LevelTable.h"
 #include "platform/Engine.h"
 #include "platform/SettingsStore.h"
@@ -16,6 +18,7 @@
 #include "vocabulary/VisibleArea.h"
 
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 
 namespace coopdash {
@@ -42,30 +45,28 @@ engine::Vec2 cellOffset(int level) {
             kFirstRowRise - kRowStep * static_cast<float>(index / kColumns)};
 }
 
-// The level's number sits under its button, in the game's font.
+// The level's number sits under its button, in the game's font; a won level's best time under
+// the number, smaller.
 constexpr float kNumberDrop = 40;
 constexpr float kNumberScale = 0.45f;
+constexpr float kTimeDrop = 57;
+constexpr float kTimeScale = 0.3f;
 constexpr engine::Color3 kLockedNumberTint{150, 150, 160};
-// The won mark over the button's top right corner, from the button's own corner.
-constexpr float kStarInset = 6;
+// A won level's stars, a row along the button's top edge; those not earned dimmed.
+constexpr float kStarScale = 0.75f;
+constexpr float kStarGap = 17;
+// The back arrow in the top left corner, from the corner to its centre.
+constexpr float kBackInset = 30;
 
-// Adds the level's number under cell, a button or a padlock of size `size`, as its child.
-void addNumber(engine::Node* cell, int level, bool locked) {
-    auto* number = engine::BitmapLabel::create(std::to_string(level), "fonts/futura-48.fnt");
-    number->setScale(kNumberScale);
-    number->setPosition(cell->getContentSize().width / 2,
-                        cell->getContentSize().height / 2 - kNumberDrop);
-    if (locked) {
-        number->setColor(kLockedNumberTint);
-    }
-    cell->addChild(number);
-}
-
-void addWonMark(engine::Node* cell) {
-    auto* star = Sprite::create("image/star.png");
-    engine::Size size = cell->getContentSize();
-    star->setPosition(size.width - kStarInset, size.height - kStarInset);
-    cell->addChild(star);
+// A label in the game's font under cell (a button or a padlock), as its child, dy below the
+// cell's centre.
+engine::BitmapLabel* addCaption(engine::Node* cell, const std::string& text, float dy,
+                                float scale) {
+    auto* label = engine::BitmapLabel::create(text, kHudFont);
+    label->setScale(scale);
+    label->setPosition(cell->getContentSize().width / 2, cell->getContentSize().height / 2 - dy);
+    cell->addChild(label);
+    return label;
 }
 } // namespace
 
@@ -88,7 +89,8 @@ bool LevelSelectScene::init() {
         if (locked) {
             auto* padlock = Sprite::create("image/lock.png");
             padlock->setPosition(place);
-            addNumber(padlock, level, true);
+            addCaption(padlock, std::to_string(level), kNumberDrop, kNumberScale)
+                ->setColor(kLockedNumberTint);
             addChild(padlock);
             continue;
         }
@@ -98,19 +100,25 @@ bool LevelSelectScene::init() {
             engine::SpriteMenuItem::create(Sprite::create("image/key.png"), pressed,
                                            [this, level](engine::Ref*) { startLevel(level); });
         key->setPosition(place);
-        addNumber(key, level, false);
-        if (progress.isWon(level)) {
-            addWonMark(key);
+        addCaption(key, std::to_string(level), kNumberDrop, kNumberScale);
+        if (std::optional<int> best = progress.bestFrames(level)) {
+            addCaption(key, LevelProgress::clockText(*best), kTimeDrop, kTimeScale);
+            engine::Size size = key->getContentSize();
+            addStarRow(key, {size.width / 2, size.height}, kStarGap, kStarScale,
+                       progress.bestStars(level));
         }
         menu->addItem(key);
     }
+    // The way back without a back key (an installed web app on a phone has none).
+    auto* back = engine::ImageMenuItem::create("image/back.png", "image/back.png",
+                                               [](engine::Ref*) { backToTitle(); });
+    back->setPosition(ox + kBackInset, oy + h - kBackInset);
+    menu->addItem(back);
     menu->setPosition(ox, oy);
     addChild(menu);
 
     auto* keys = engine::KeyListener::create();
-    keys->onReleased = [](engine::KeyCode) {
-        Engine::instance().replaceScene(WelcomeScene::create(), 1.0f);
-    };
+    keys->onReleased = [](engine::KeyCode) { backToTitle(); };
     engine.input().add(keys, this);
     return true;
 }
@@ -118,12 +126,19 @@ bool LevelSelectScene::init() {
 void LevelSelectScene::describeState(nlohmann::json& state) const {
     LevelProgress progress(Engine::instance().settings());
     nlohmann::json won = nlohmann::json::array();
+    nlohmann::json stars = nlohmann::json::array();
     for (int level = 1; level <= kLevelCount; ++level) {
         if (progress.isWon(level)) {
             won.push_back(level);
         }
+        stars.push_back(progress.bestStars(level));
     }
     state["won"] = won;
+    state["stars"] = stars;
+}
+
+void LevelSelectScene::backToTitle() {
+    Engine::instance().replaceScene(WelcomeScene::create(), 1.0f);
 }
 
 void LevelSelectScene::startLevel(int level) {

@@ -2,8 +2,10 @@
 
 #include "scenes/WelcomeScene.h"
 
+#include "hud/SettingsScene.h"
 #include "hud/SinkingButton.h"
 #include "hud/SoundSwitch.h"
+#include "level/LevelScenery.h"
 #include "platform/Engine.h"
 #include "platform/Sprite.h"
 #include "platform/input/Listeners.h"
@@ -20,6 +22,11 @@ namespace coopdash {
 using engine::Engine;
 using engine::Sprite;
 
+namespace {
+// The settings' gear, in from the top right corner.
+constexpr float kGearInset = 28;
+} // namespace
+
 bool WelcomeScene::init() {
     if (!Scene::init()) {
         return false;
@@ -34,6 +41,10 @@ bool WelcomeScene::init() {
     auto* earth = Sprite::create("image/earth.png");
     earth->setPosition(cx, cy - 240 + earth->getContentSize().height / 2);
     addChild(earth);
+    // On a screen taller than the design, soil under the earth as the levels have it.
+    if (Sprite* soil = soilBelowGround(VisibleArea::current())) {
+        addChild(soil);
+    }
     auto* title = Sprite::create("image/coopdash.png");
     title->setPosition(cx, cy + 150);
     addChild(title);
@@ -46,7 +57,10 @@ bool WelcomeScene::init() {
     auto* toggle = SoundSwitch::createToggle([this] { menuMusicCallback(nullptr); });
     toggle->setPosition(cx, cy - 50);
 
-    auto* menu = engine::Menu::create({start, toggle});
+    auto* gear = SettingsScene::createGearButton();
+    gear->setPosition(cx + w / 2 - kGearInset, cy + h / 2 - kGearInset);
+
+    auto* menu = engine::Menu::create({start, toggle, gear});
     menu->setPosition(ox, oy);
     addChild(menu);
 
@@ -54,6 +68,11 @@ bool WelcomeScene::init() {
     keys->onReleased = [](engine::KeyCode) { Engine::instance().end(); };
     engine.input().add(keys, this);
     return true;
+}
+
+void WelcomeScene::onEnter() {
+    Scene::onEnter();
+    soundOn = SoundSwitch::isOn(); // the settings, pushed over this scene, may have changed it
 }
 
 void WelcomeScene::menuStartCallback(engine::Ref*) {

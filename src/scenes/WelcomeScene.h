@@ -18,6 +18,7 @@ public:
     static WelcomeScene* create() { return engine::createObject<WelcomeScene>(); }
     bool init() override;
     const char* className() const override { return "WelcomeScene"; }
+    void onEnter() override;
 
     void menuStartCallback(engine::Ref* sender);
     // Called by the toggle once it has switched the sound (SoundSwitch) and its picture.

@@ -12,4 +12,8 @@ std::string bestFramesKey(int level) {
     return "level" + std::to_string(level) + "BestFrames";
 }
 
+std::string starsKey(int level) {
+    return "level" + std::to_string(level) + "Stars";
+}
+
 } // namespace coopdash::settings

@@ -28,9 +28,13 @@ cat >"$work/bin/apt-get" <<'STUB'
 echo "$*" >>"$STUB_STATE/apt-calls"
 seq 1 700 | sed 's/^/Get:& apt noise/'
 [ -z "${STUB_FAIL:-}" ] || { echo "E: Unable to locate package $STUB_FAIL"; exit 100; }
-[ "$1" = install ] || exit 0
-shift
-for a in "$@"; do case "$a" in -*) ;; *) echo "$a" >>"$STUB_STATE/installed" ;; esac; done
+# Options aside (-y, -o NAME=VALUE), the first word is the command and the rest are packages.
+command=""
+for a in "$@"; do
+	case "$a" in -* | *=*) continue ;; esac
+	if [ -z "$command" ]; then command="$a"; elif [ "$command" = install ]; then echo "$a" >>"$STUB_STATE/installed"; fi
+done
+[ "$command" = install ] || exit 0
 echo "a-dependency" >>"$STUB_STATE/installed"
 STUB
 printf '#!/bin/sh\necho 0\n' >"$work/bin/id"
@@ -53,6 +57,8 @@ tail -n 1 "$work/out" | grep -qx 'Installed 12 Debian packages in 0 min [0-9]* s
 grep -q "apt noise" "$work/out" && fail "apt's output is shown"
 [ "$(grep -c "apt noise" "$work/apt.log")" -eq 1400 ] || fail "apt's output is not in the log"
 grep -q libgtest-dev "$work/apt-calls" && fail "the build set installs libgtest-dev"
+[ "$(grep -c -- "-o DPkg::Lock::Timeout=[1-9]" "$work/apt-calls")" -eq 2 ] ||
+	fail "apt-get update and install do not wait for the package manager's lock"
 
 run build || fail "a second run failed"
 [ -s "$work/out" ] && fail "a run with nothing missing says something"

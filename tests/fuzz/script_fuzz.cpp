@@ -1,12 +1,15 @@
 // The scenario-script reader on any text: lines of any length, words, numbers and the
-// arguments of every kind of command. It must never crash, hang or overflow.
+// arguments of every kind of command, and every word as a path a script names. It must never
+// crash, hang or overflow.
 #include "driver/ScriptArguments.h"
+#include "driver/ScriptFolders.h"
 #include "driver/ScriptWords.h"
 #include "platform/Log.h"
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -28,6 +31,13 @@ constexpr std::array<coopdash::ArgumentParser, 9> kParsers{{
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     engine::Log::setSink([](engine::Log::Priority, const std::string&, const std::string&) {});
+    // The paths a script names are looked up in the temporary folder, which it may use.
+    static coopdash::ScriptFolders folders;
+    static const bool set = [] {
+        std::string problem;
+        return folders.set(std::nullopt, {std::filesystem::temp_directory_path().string()},
+                           problem);
+    }();
     std::istringstream script(std::string(reinterpret_cast<const char*>(data), size));
     std::string line;
     std::vector<std::string_view> words;
@@ -50,6 +60,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         if (words.empty()) {
             continue;
+        }
+        for (std::string_view word : words) {
+            for (auto kind :
+                 {coopdash::ScriptFileKind::Settings, coopdash::ScriptFileKind::Screenshot}) {
+                coopdash::ScriptFile file;
+                coopdash::ScriptOutcome outcome =
+                    set ? folders.find(word, kind, "x", file) : coopdash::ScriptOutcome();
+                sum += outcome ? static_cast<long>(outcome->reason.size()) : file.folder.fd();
+            }
         }
         for (const coopdash::ArgumentParser& parser : kParsers) {
             coopdash::ScriptArguments arguments;

@@ -1,10 +1,12 @@
 // The settings loader on any file: a file it cannot use is set aside and the defaults are
-// used; it must never crash, hang or overflow, and every getter must answer.
+// used; it must never crash, hang or overflow, and every getter must answer. The same file as a
+// script's settings file is used only when it is of the game's shape.
 #include "platform/Log.h"
 #include "platform/SettingsStore.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -30,6 +32,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         sum += static_cast<long>(store->getFloat(key, 0.5f) > 0 ? 1 : 0);
         sum += static_cast<long>(
             value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace).size());
+    }
+    // The same file as a script's: used only when it is of the game's shape.
+    int open = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (open >= 0) {
+        std::string why;
+        bool game = engine::SettingsStore::isGameFile(open, "settings.json", why);
+        auto script = engine::SettingsStore::openGameFile(open, "settings.json", path.string());
+        sum += static_cast<long>(why.size()) + (game ? 1 : 0) +
+               static_cast<long>(script->values().size());
+        ::close(open);
     }
     fs::remove_all(folder, ignored);
     return sum == 42 ? 0 : 0;

@@ -1,3 +1,5 @@
+// The game's command line: the options it takes, the lines it refuses and why, the exit status.
+
 #include "app/CommandLine.h"
 
 #include <cstdio>
@@ -30,6 +32,21 @@ TEST(CommandLineTest, AcceptsTheGamesOptions) {
     EXPECT_EQ(line.script, "-");
     EXPECT_EQ(line.outputFolders, (std::vector<std::string>{"a", "b"}));
     EXPECT_EQ(line.scale, 0);
+
+    // Every value after '=' too, an '=' inside the value kept.
+    ASSERT_TRUE(CommandLine::parse(
+        {"--settings=/tmp/a=b.json", "--assets=/opt/a", "--scale=2", "--record=s.scenario"}, line,
+        error))
+        << error;
+    EXPECT_EQ(line.settingsPath, "/tmp/a=b.json");
+    EXPECT_EQ(line.assetsFolder, "/opt/a");
+    EXPECT_EQ(line.scale, 2);
+    EXPECT_EQ(line.recordPath, "s.scenario");
+    ASSERT_TRUE(CommandLine::parse({"--headless", "--script=-", "--output=a", "--output", "b"},
+                                   line, error))
+        << error;
+    EXPECT_EQ(line.script, "-");
+    EXPECT_EQ(line.outputFolders, (std::vector<std::string>{"a", "b"}));
 }
 
 TEST(CommandLineTest, RefusesAWrongLineWithAReason) {
@@ -50,6 +67,12 @@ TEST(CommandLineTest, RefusesAWrongLineWithAReason) {
               "--output is for a headless run: the folder its script may write to"},
              {{"--headless", "--script", "-", "--record", "s.scenario"},
               "--record is for play in a window; a headless run replays a script"},
+             {{"--scale=0"}, "--scale takes a whole number from 1 to 16, not '0'"},
+             {{"--scale="}, "--scale needs a value"},
+             {{"--settings", ""}, "--settings needs a value"},
+             {{"--verbose=yes"}, "--verbose takes no value"},
+             {{"--help=me"}, "--help takes no value"},
+             {{"--bogus=1"}, "unknown argument '--bogus=1'"},
          }) {
         CommandLine line;
         std::string error;
@@ -58,16 +81,24 @@ TEST(CommandLineTest, RefusesAWrongLineWithAReason) {
     }
 }
 
-// The executable itself: the usage and status 2 for a wrong line, 0 for --version.
+// The executable itself: the usage and status 2 for a wrong line, 0 for --version and --help,
+// and 1 with a message when what they print cannot be written.
 TEST(CommandLineTest, TheExecutableExitsWithTheStatusOfItsLine) {
     struct Case {
         std::string arguments;
         int status;
         std::string output;
+        std::string standardOutput = ""; // where standard output goes; the pipe without it
     };
-    for (const Case& c : {Case{"--bogus", 2, "usage: coopdash"}, Case{"--version", 0, "coopdash "},
-                          Case{"--help", 0, "--headless --script FILE"}}) {
-        std::string command = std::string("'") + COOPDASH_BINARY + "' " + c.arguments + " 2>&1";
+    const std::string full = "/dev/full";
+    for (const Case& c :
+         {Case{"--bogus", 2, "usage: coopdash"}, Case{"--version", 0, "coopdash "},
+          Case{"--help", 0, "--headless --script FILE"}, Case{"--help", 0, "--output DIR"},
+          Case{"--help", 1, "coopdash: cannot write the help to standard output: ", full},
+          Case{"--version", 1, "coopdash: cannot write the version to standard output", full}}) {
+        // Standard error into the pipe, then standard output elsewhere.
+        std::string command = std::string("'") + COOPDASH_BINARY + "' " + c.arguments + " 2>&1" +
+                              (c.standardOutput.empty() ? "" : " >" + c.standardOutput);
         FILE* pipe = popen(command.c_str(), "r");
         ASSERT_NE(pipe, nullptr);
         std::string output;

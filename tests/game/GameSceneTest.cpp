@@ -1,3 +1,5 @@
+// The game scene: its layers under gravity, a number naming no level, restarts, pause on return.
+
 #include "scenes/GameScene.h"
 
 #include "hud/StatusLayer.h"
@@ -48,8 +50,8 @@ TEST_F(GameSceneTest, HostsSkyLevelAndDisplayInThatOrderUnderGravity) {
     }
 }
 
-TEST_F(GameSceneTest, AStoredNumberOutsideOneToNinePlaysNoLevelButKeepsTheDisplay) {
-    for (int stored : {0, 10, -1}) {
+TEST_F(GameSceneTest, AStoredNumberNamingNoLevelPlaysNoLevelButKeepsTheDisplay) {
+    for (int stored : {0, coopdash::kLevelCount + 1, -1}) {
         settings().setInt("levelSelect", stored);
         auto* scene = coopdash::GameScene::create();
         EXPECT_EQ(layersOf(scene), (std::vector<std::string>{"BackgroundLayer", "StatusLayer"}))

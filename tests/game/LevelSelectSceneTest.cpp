@@ -1,3 +1,5 @@
+// Level selection: keys and padlocks from the store, numbers, won stars, a key starting a level.
+
 #include "scenes/LevelSelectScene.h"
 
 #include "level/LevelTable.h"
@@ -46,11 +48,12 @@ protected:
 
 TEST_F(LevelSelectSceneTest, AFreshInstallationOpensOnlyLevelOne) {
     open();
-    EXPECT_EQ(cells(), (std::vector<std::string>{"key", "lock", "lock", "lock", "lock", "lock",
-                                                 "lock", "lock", "lock"}));
+    std::vector<std::string> want(kCount, "lock");
+    want[0] = "key";
+    EXPECT_EQ(cells(), want);
     // Drawing order: the sky, the padlocks, then the menu of keys.
     const auto& children = eng().getRunningScene()->getChildren();
-    ASSERT_EQ(children.size(), 10u);
+    ASSERT_EQ(children.size(), kCount + 1);
     EXPECT_STREQ(children.back()->className(), "Menu");
 }
 
@@ -59,43 +62,64 @@ TEST_F(LevelSelectSceneTest, LockStatesComeFromTheStore) {
     settings().setBool("isLevel7Lock", false);
     settings().setBool("isLevel1Lock", true);
     open();
-    EXPECT_EQ(cells(), (std::vector<std::string>{"lock", "key", "lock", "lock", "lock", "lock",
-                                                 "key", "lock", "lock"}));
+    std::vector<std::string> want(kCount, "lock");
+    want[1] = want[6] = "key";
+    EXPECT_EQ(cells(), want);
 }
 
-// Each cell shows its level's number under it; a won level's key carries the star, and a best
-// time that is no time (from an edited file) marks nothing.
-TEST_F(LevelSelectSceneTest, CellsShowTheirNumbersAndTheWonLevelsAStar) {
+// Each cell shows its level's number under it; a won level's key carries its most stars (of
+// three, the others dimmed) and its best time under the number. A file from before stars were
+// kept shows one star for a won level; a best time that is no time (from an edited file) marks
+// nothing, nor do stars without a win.
+TEST_F(LevelSelectSceneTest, CellsShowTheirNumbersAndTheWonLevelsStarsAndBestTimes) {
     settings().setBool("isLevel2Lock", false);
     settings().setBool("isLevel3Lock", false);
-    settings().setInt("level1BestFrames", 1500);
+    settings().setBool("isLevel4Lock", false);
+    settings().setInt("level1BestFrames", 1500); // no stars key: one star
+    settings().setInt("level2BestFrames", 4000);
+    settings().setInt("level2Stars", 3);
     settings().setInt("level3BestFrames", 0);
+    settings().setInt("level4Stars", 2);
     settings().setInt("level5BestFrames", 900); // won, then locked again by an edit
     open();
-    std::vector<std::string> numbers(kCount);
-    std::vector<bool> starred(kCount, false);
-    for (int i = 0; auto* label = findAs<engine::BitmapLabel>("BitmapLabel", i); ++i) {
-        engine::Node* cell = label->getParent();
+    std::vector<std::vector<std::string>> texts(kCount);
+    std::vector<std::vector<bool>> stars(kCount);
+    auto cellIndex = [](engine::Node* cell) {
         engine::Vec2 p = cell->getPosition();
-        auto index = static_cast<std::size_t>(static_cast<int>((360 - p.y) / 100) * 3 +
-                                              static_cast<int>((p.x - 56) / 80));
-        numbers[index] = label->getString();
-        for (engine::Node* child : cell->getChildren()) {
-            auto* sprite = dynamic_cast<engine::Sprite*>(child);
-            starred[index] =
-                starred[index] || (sprite != nullptr && sprite->pictureName() == "image/star.png");
-        }
+        return static_cast<std::size_t>(static_cast<int>((360 - p.y) / 100) * 3 +
+                                        static_cast<int>((p.x - 56) / 80));
+    };
+    for (int i = 0; auto* label = findAs<engine::BitmapLabel>("BitmapLabel", i); ++i) {
+        texts[cellIndex(label->getParent())].push_back(label->getString());
         EXPECT_LT(label->getPositionY(), 0) << "under the cell " << label->getString();
     }
-    std::vector<std::string> expected;
-    for (int level = 1; level <= coopdash::kLevelCount; ++level) {
-        expected.push_back(std::to_string(level));
+    for (int i = 0; auto* sprite = findAs<engine::Sprite>("Sprite", i); ++i) {
+        if (sprite->pictureName() == "image/star.png") {
+            stars[cellIndex(sprite->getParent())].push_back(sprite->getColor() ==
+                                                            engine::Color3{255, 255, 255});
+        }
     }
-    EXPECT_EQ(numbers, expected);
-    std::vector<bool> won(kCount, false);
-    won[0] = true;
-    EXPECT_EQ(starred, won);
-    EXPECT_EQ(eng().getRunningScene()->describe()["state"]["won"], (nlohmann::json{1, 5}));
+    for (int level = 1; level <= coopdash::kLevelCount; ++level) {
+        const auto i = static_cast<std::size_t>(level - 1);
+        std::vector<std::string> expected{std::to_string(level)};
+        std::vector<bool> starred;
+        if (level == 1) {
+            expected.push_back("0:25");
+            starred = {true, false, false};
+        } else if (level == 2) {
+            expected.push_back("1:06");
+            starred = {true, true, true};
+        }
+        EXPECT_EQ(texts[i], expected) << "level " << level;
+        EXPECT_EQ(stars[i], starred) << "level " << level;
+    }
+    nlohmann::json state = eng().getRunningScene()->describe()["state"];
+    EXPECT_EQ(state["won"], (nlohmann::json{1, 2, 5}));
+    nlohmann::json most(std::vector<int>(kCount, 0));
+    most[0] = 1;
+    most[1] = 3;
+    most[4] = 1;
+    EXPECT_EQ(state["stars"], most);
 }
 
 TEST_F(LevelSelectSceneTest, AKeyStoresItsLevelAndStartsTheGame) {
@@ -110,13 +134,28 @@ TEST_F(LevelSelectSceneTest, AKeyStoresItsLevelAndStartsTheGame) {
     EXPECT_EQ(runningSceneClass(), "GameScene");
 }
 
-TEST_F(LevelSelectSceneTest, AnyKeyReturnsToANewWelcomeScene) {
+// Any key, or the back arrow at the top left (for a phone without a back key), returns to a
+// new welcome scene.
+TEST_F(LevelSelectSceneTest, AnyKeyOrTheBackArrowReturnsToANewWelcomeScene) {
     open();
-    backend->key(engine::KeyCode::Other);
-    EXPECT_TRUE(eng().isInTransition());
-    frames(60);
-    EXPECT_EQ(runningSceneClass(), "WelcomeScene");
-    EXPECT_FALSE(eng().hasEnded());
+    for (bool arrow : {false, true}) {
+        if (arrow) {
+            backend->tap({136, 290}); // start, on the new welcome scene
+            frames(60);
+            ASSERT_EQ(runningSceneClass(), "LevelSelectScene");
+            auto* back = findAs<engine::ImageMenuItem>("ImageMenuItem");
+            ASSERT_NE(back, nullptr);
+            EXPECT_EQ(back->getPosition(), (engine::Vec2{30, 450}));
+            EXPECT_EQ(back->normalImage()->pictureName(), "image/back.png");
+            backend->tap({30, 450});
+        } else {
+            backend->key(engine::KeyCode::Other);
+        }
+        EXPECT_TRUE(eng().isInTransition()) << arrow;
+        frames(60);
+        EXPECT_EQ(runningSceneClass(), "WelcomeScene") << arrow;
+        EXPECT_FALSE(eng().hasEnded());
+    }
 }
 
 TEST_F(LevelSelectSceneTest, LevelLockKeysFollowTheirFormat) {

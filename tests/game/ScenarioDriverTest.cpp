@@ -6,15 +6,23 @@
 #include "platform/widgets/BitmapLabel.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <map>
 #include <nlohmann/json.hpp>
+#include <pwd.h>
 #include <sstream>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -103,6 +111,9 @@ TEST(ScenarioDriverTest, WrongLinesStopWithTheirLineAndReason) {
              {"tilt", "'tilt' takes 1 to 3 arguments, not 0"},
              {"key a-b", "'a-b' is not a key name"},
              {"key escape", "'escape' is not a key name"},
+             {"pad x", "'x' is not a controller button (a, b, back, start, up, down, left"},
+             {"pad", "'pad' takes 1 argument, not 0"},
+             {"interrupt now", "'interrupt' takes 0 arguments, not 1"},
              {"velocity Sprite 100000.5 0",
               "'100000.5' is beyond 100000, the most a script gives a body"},
              {"place Sprite 0 -340000000000000000000000000000000000000",
@@ -251,30 +262,78 @@ TEST(ScenarioDriverTest, ASettingsPathThatCannotBeUsedIsMovedAsideOrRefused) {
     ASSERT_EQ(names.size(), 1u);
     EXPECT_TRUE(names[0].starts_with("self.corrupt-")) << names[0];
 
-    struct Case {
-        std::string path;
-        std::string reason;
-    };
-    std::vector<Case> cases{
-        {(folder / "absent" / "settings.json").string(), "No such file or directory"},
-    };
-    // Folder permissions do not stop root.
-    if (::geteuid() != 0) {
-        fs::create_directories(folder / "closed");
-        ::chmod((folder / "closed").c_str(), 0);
-        cases.push_back({(folder / "closed" / "settings.json").string(), "Permission denied"});
-    }
-    for (const Case& c : cases) {
-        Result result =
-            drive("settings " + c.path + "\nlaunch\ndump\n", std::nullopt, {folder.string()});
-        EXPECT_EQ(result.status, 1) << c.path;
-        EXPECT_NE(result.err.find("cannot create the settings file " + c.path + " (" + c.reason),
-                  std::string::npos)
-            << result.err;
-        EXPECT_TRUE(result.dumps().empty());
-    }
-    ::chmod((folder / "closed").c_str(), 0700);
+    // A folder on the way that is not there is a failure outside the script.
+    const std::string absent = (folder / "absent" / "settings.json").string();
+    Result result =
+        drive("settings " + absent + "\nlaunch\ndump\n", std::nullopt, {folder.string()});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.err.find("cannot create the settings file " + absent +
+                              " (No such file or directory)"),
+              std::string::npos)
+        << result.err;
+    EXPECT_TRUE(result.dumps().empty());
     fs::remove_all(folder);
+}
+
+// Runs `run` as a user that folder permissions stop: itself, or as root the user nobody, in a
+// child process (root passes every permission check).
+Result asAUser(const std::function<Result()>& run) {
+    if (::geteuid() != 0) {
+        return run();
+    }
+    int pipe[2];
+    if (::pipe(pipe) != 0) {
+        return {-1, "", "no pipe"};
+    }
+    const passwd* nobody = ::getpwnam("nobody");
+    const uid_t uid = nobody != nullptr ? nobody->pw_uid : 65534;
+    const gid_t gid = nobody != nullptr ? nobody->pw_gid : 65534;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(pipe[0]);
+        Result result{-1, "", "cannot become nobody"};
+        if (::setgroups(0, nullptr) == 0 && ::setgid(gid) == 0 && ::setuid(uid) == 0) {
+            result = run();
+        }
+        const std::string message = std::to_string(result.status) + "\n" + result.err;
+        ssize_t written = ::write(pipe[1], message.data(), message.size());
+        ::_exit(written == static_cast<ssize_t>(message.size()) ? 0 : 1);
+    }
+    ::close(pipe[1]);
+    std::string message;
+    char buffer[4096];
+    for (ssize_t got; (got = ::read(pipe[0], buffer, sizeof buffer)) > 0;) {
+        message.append(buffer, static_cast<std::size_t>(got));
+    }
+    ::close(pipe[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    const std::size_t end = message.find('\n');
+    if (end == std::string::npos) {
+        return {-1, "", "the child said nothing"};
+    }
+    return {std::stoi(message.substr(0, end)), "", message.substr(end + 1)};
+}
+
+// A folder the user cannot open: a failure outside the script (exit 1), named, as a user and
+// as root (which it runs as nobody). Selected by the name AsAUser.
+TEST(ScenarioDriverTest, AClosedSettingsFolderFailsOutsideTheScriptAsAUser) {
+    TemporaryFolder folder("coopdash-driver-closed");
+    fs::permissions(folder.path(), fs::perms::all); // nobody reaches it
+    fs::create_directories(folder.path() / "closed");
+    ::chmod((folder.path() / "closed").c_str(), 0);
+    const std::string path = folder / "closed/settings.json";
+    Result result = asAUser([&] {
+        return drive("settings " + path + "\nlaunch\ndump\n", std::nullopt,
+                     {folder.path().string()});
+    });
+    ::chmod((folder.path() / "closed").c_str(), 0700);
+    EXPECT_EQ(result.status, 1) << result.err;
+    EXPECT_NE(result.err.find("test.scenario:1: cannot create the settings file " + path +
+                              " (Permission denied)"),
+              std::string::npos)
+        << result.err;
+    EXPECT_TRUE(result.out.empty());
 }
 
 TEST(ScenarioDriverTest, TheDumpReplacesBytesThatAreNotUtf8) {
@@ -354,35 +413,44 @@ TEST(ScenarioDriverFolders, PathsThatLeaveTheAllowedFoldersAreWrongLines) {
     fs::create_directories(root / "outside");
     fs::create_directories(root / "output");
     fs::create_symlink(root / "outside", root / "scripts/out-link");
-    fs::create_symlink(root / "outside/target.png", root / "scripts/dangling.png");
-    fs::create_symlink(root / "outside/settings.json", root / "scripts/linked.json");
     std::ofstream(root / "outside/settings.json") << "{}";
+    for (const char* ending : {".png", ".json"}) {
+        fs::create_symlink(root / ("outside/target" + std::string(ending)),
+                           root / ("scripts/dangling" + std::string(ending)));
+        fs::create_symlink(root / "outside/settings.json",
+                           root / ("scripts/linked" + std::string(ending)));
+    }
     const std::string allowed = root.path().string() + "/scripts (the script's folder), " +
                                 root.path().string() + "/output (the output folder)";
-    for (const std::string& path :
-         {std::string("../outside/shot.png"), root / "outside/shot.png",
-          std::string("out-link/shot.png"), std::string("shots/../../outside/shot.png"),
-          std::string("dangling.png"), std::string("linked.json")}) {
+    const std::string outside = "lies outside the folders a script may name files in: " + allowed;
+    struct Case {
+        std::string path; // without its ending
+        std::string reason;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"../outside/shot", outside},
+             {root / "outside/shot", outside},
+             {"shots/../../outside/shot", outside},
+             {"out-link/shot", "leads through the link 'out-link'; a script's files are not "
+                               "reached through links"},
+             {"dangling", "is a link that leads nowhere"},
+             {"linked", "is a link; a script's files are not reached through links"},
+         }) {
         for (const std::string& line :
-             {"launch\nscreenshot " + path, "settings " + path + "\nlaunch"}) {
+             {"launch\nscreenshot " + c.path + ".png", "settings " + c.path + ".json\nlaunch"}) {
             Result result =
                 driveFile(root / "scripts/run.scenario", line + "\ndump\n", {root / "output"});
             EXPECT_EQ(result.status, 2) << line;
             EXPECT_TRUE(result.dumps().empty()) << line;
-            std::string reason = path == "dangling.png" ? "is a link that leads nowhere"
-                                                        : "lies outside the folders";
             EXPECT_NE(result.err.find("run.scenario:"), std::string::npos) << result.err;
-            EXPECT_NE(result.err.find(reason), std::string::npos) << line << ": " << result.err;
-            if (path != "dangling.png") {
-                EXPECT_NE(result.err.find(allowed), std::string::npos) << result.err;
-            }
+            EXPECT_NE(result.err.find(c.reason), std::string::npos) << line << ": " << result.err;
         }
     }
-    std::vector<std::string> outside;
+    std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(root / "outside")) {
-        outside.push_back(entry.path().filename().string());
+        names.push_back(entry.path().filename().string());
     }
-    EXPECT_EQ(outside, std::vector<std::string>{"settings.json"}) << "nothing was written there";
+    EXPECT_EQ(names, std::vector<std::string>{"settings.json"}) << "nothing was written there";
     EXPECT_EQ(readBytes(root / "outside/settings.json"), "{}");
 }
 
@@ -405,13 +473,6 @@ TEST(ScenarioDriverFolders, PathsStartFromTheScriptsFolderAndMayUseTheOutputFold
                   .status,
               2)
         << "without --output, that folder is outside";
-    // A script on standard input names files from the current folder.
-    const fs::path before = fs::current_path();
-    fs::current_path(root / "output");
-    Result piped = drive("launch\nscreenshot piped.png\nscreenshot ../scripts/x.png\n");
-    fs::current_path(before);
-    EXPECT_TRUE(fs::exists(root / "output/piped.png"));
-    EXPECT_EQ(piped.status, 2) << "the script's folder is the current one";
     Result missing = driveFile(root / "scripts/run.scenario", "launch\n", {root / "absent"});
     EXPECT_EQ(missing.status, 2);
     EXPECT_NE(missing.err.find("cannot use the output folder " + (root / "absent")),
@@ -419,43 +480,318 @@ TEST(ScenarioDriverFolders, PathsStartFromTheScriptsFolderAndMayUseTheOutputFold
         << missing.err;
 }
 
-TEST(ScenarioDriverFolders, AScriptNeverReplacesAFileThatIsNotTheGames) {
+// A script read from standard input has no folder of its own: only the --output ones, its
+// relative paths taken from the current folder.
+TEST(ScenarioDriverFolders, AScriptOnStandardInputNamesFilesOnlyInTheOutputFolders) {
+    TemporaryFolder root("coopdash-driver-piped");
+    fs::create_directories(root / "output");
+    const fs::path before = fs::current_path();
+    fs::current_path(root.path());
+    Result none = drive("settings coopdash.json\nlaunch\n");
+    Result shot = drive("launch\nscreenshot shot.png\n");
+    Result piped = drive("launch\nscreenshot output/piped.png\nscreenshot piped.png\n",
+                         std::nullopt, {root / "output"});
+    fs::current_path(before);
+    for (const Result& result : {none, shot}) {
+        EXPECT_EQ(result.status, 2);
+        EXPECT_NE(result.err.find(": a script read from standard input may name files only "
+                                  "inside the folders given with --output, and none was given"),
+                  std::string::npos)
+            << result.err;
+    }
+    EXPECT_TRUE(fs::exists(root / "output/piped.png")) << piped.err;
+    EXPECT_EQ(piped.status, 2) << "the current folder is not an output folder";
+    EXPECT_NE(piped.err.find("test.scenario:3: 'piped.png' lies outside"), std::string::npos)
+        << piped.err;
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(root.path())) {
+        names.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(names, std::vector<std::string>{"output"});
+}
+
+// The files the folder test lists: only the game's kinds, never a hidden one.
+std::vector<std::string> sortedNames(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        names.push_back(fs::relative(entry.path(), folder).string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A script creates only settings files (NAME.json) and screenshots (NAME.png), and no name
+// on its path may start with a dot: from the home folder, a script cannot make ~/.bash_profile.
+TEST(ScenarioDriverFolders, AScriptCreatesOnlyTheGamesKindsOfFileByName) {
+    TemporaryFolder home("coopdash-driver-home");
+    fs::create_directories(home / "sub/.hidden");
+    const std::string dot = "no part of a path a script names may start with a dot";
+    const std::string json = "is not a settings file's name: a script's settings file is named "
+                             "NAME.json";
+    const std::string png = "is not a screenshot's name: a screenshot is named NAME.png";
+    struct Case {
+        std::string line;
+        std::string reason;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"settings .bash_profile\nstore int $(touch${IFS}/tmp/PWNED) 1\nlaunch",
+              "'.bash_profile': " + dot + " ('.bash_profile')"},
+             {"settings .coopdash.json\nlaunch", dot},
+             {"settings sub/.hidden/s.json\nlaunch", dot + " ('.hidden')"},
+             {"settings " + (home / ".config/s.json") + "\nlaunch", dot + " ('.config')"},
+             {"settings profile\nlaunch", "'profile' " + json},
+             {"settings notes.txt\nlaunch", json},
+             {"settings s.json.sh\nlaunch", json},
+             {"settings .\nlaunch",
+              "'.' names a folder (" + home.path().string() + "), not a file"},
+             {"settings sub/\nlaunch", "names a folder"},
+             {"launch\nscreenshot .shot.png", dot},
+             {"launch\nscreenshot sub/.hidden/shot.png", dot},
+             {"launch\nscreenshot shot.jpg", "'shot.jpg' " + png},
+             {"launch\nscreenshot shot", png},
+             {"launch\nscreenshot " + std::string("a\0b.png", 7),
+              "'a?b.png' holds a NUL byte, which no file name can"},
+         }) {
+        Result result = driveFile(home / "run.scenario", c.line + "\ndump\n");
+        EXPECT_EQ(result.status, 2) << c.line;
+        EXPECT_NE(result.err.find("run.scenario:"), std::string::npos) << result.err;
+        EXPECT_NE(result.err.find(c.reason), std::string::npos) << c.line << ": " << result.err;
+        EXPECT_TRUE(result.dumps().empty());
+    }
+    EXPECT_EQ(sortedNames(home.path()),
+              (std::vector<std::string>{"run.scenario", "sub", "sub/.hidden"}))
+        << "nothing was created";
+    // The same from standard input in the home folder, also with the home folder as --output.
+    const fs::path before = fs::current_path();
+    fs::current_path(home.path());
+    Result piped = drive("settings .bash_profile\nstore int $(touch${IFS}/tmp/PWNED) 1\nlaunch\n");
+    Result output = drive("settings .bash_profile\nlaunch\n", std::nullopt, {home.path()});
+    fs::current_path(before);
+    EXPECT_EQ(piped.status, 2);
+    EXPECT_EQ(output.status, 2);
+    EXPECT_NE(output.err.find(dot), std::string::npos) << output.err;
+    EXPECT_FALSE(fs::exists(home / ".bash_profile"));
+}
+
+// An existing file is used only when it is of the game's shape: a settings file is a JSON
+// object of booleans and numbers, a screenshot a PNG; anything else is left as it was.
+TEST(ScenarioDriverFolders, AScriptUsesOnlyFilesOfTheGamesShape) {
     TemporaryFolder root("coopdash-driver-victims");
-    fs::create_directories(root / "sub");
-    const std::string notes = "my notes\n";
-    for (const char* name : {"notes.txt", "list.json", "broken.json"}) {
-        std::ofstream(root / name) << (std::string(name) == "list.json"     ? "[1, 2]"
-                                       : std::string(name) == "broken.json" ? "{\"a\": "
-                                                                            : notes);
+    fs::create_directories(root / "sub.json");
+    fs::create_directories(root / "sub.png");
+    const std::map<std::string, std::string> files{
+        {"config.json", R"({"auths": {"registry": {"auth": "c2VjcmV0"}}})"},
+        {"package.json", R"({"name": "project", "version": 1})"},
+        {"notes.json", "my notes\n"},
+        {"list.json", "[1, 2]"},
+        {"broken.json", "{\"a\": "},
+        {"nothing.json", R"({"level": null})"},
+        {"notes.png", "my notes\n"},
+    };
+    for (const auto& [name, bytes] : files) {
+        std::ofstream(root / name) << bytes;
     }
     struct Case {
         std::string line;
         std::string reason;
     };
     for (const Case& c : std::vector<Case>{
-             {"launch\nscreenshot notes.txt", "'notes.txt' holds something other than a PNG"},
-             {"launch\nscreenshot sub", "'sub' holds something other than a PNG"},
-             {"settings notes.txt\nlaunch",
-              "'notes.txt' is not a settings file (it is not valid JSON)"},
+             {"settings config.json\nlaunch\ndump",
+              "'config.json' is not a settings file (it holds \"auths\": a JSON object, which "
+              "the game never stores); a script does not replace it"},
+             {"settings package.json\nstore int version 2\nlaunch",
+              "(it holds \"name\": a JSON string, which the game never stores)"},
+             {"settings nothing.json\nlaunch", "(it holds \"level\": a JSON null"},
+             {"settings notes.json\nlaunch", "(it is not valid JSON)"},
              {"settings list.json\nlaunch", "(it holds a JSON array, not an object)"},
              {"settings broken.json\nlaunch", "'broken.json' is not a settings file"},
-             {"settings sub\nlaunch", "(it is not a regular file)"},
+             {"settings sub.json\nlaunch", "(it is not a regular file)"},
+             {"launch\nscreenshot notes.png", "'notes.png' holds something other than a PNG"},
+             {"launch\nscreenshot sub.png", "'sub.png' holds something other than a PNG"},
          }) {
         Result result = driveFile(root / "run.scenario", c.line + "\ndump\n");
         EXPECT_EQ(result.status, 2) << c.line;
         EXPECT_NE(result.err.find("run.scenario:"), std::string::npos) << result.err;
         EXPECT_NE(result.err.find(c.reason), std::string::npos) << c.line << ": " << result.err;
+        EXPECT_TRUE(result.dumps().empty()) << "nothing of the file is printed";
     }
-    EXPECT_EQ(readBytes(root / "notes.txt"), notes);
-    EXPECT_EQ(readBytes(root / "list.json"), "[1, 2]");
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(root.path())) {
-        names.push_back(entry.path().filename().string());
+    for (const auto& [name, bytes] : files) {
+        EXPECT_EQ(readBytes(root / name), bytes) << name;
     }
-    std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"broken.json", "list.json", "notes.txt",
-                                               "run.scenario", "sub"}))
-        << "nothing set aside or written";
+    EXPECT_EQ(sortedNames(root.path()).size(), files.size() + 3) << "nothing set aside or written";
+}
+
+// A hard link inside the folder shares the file with a name outside: neither read nor written.
+TEST(ScenarioDriverFolders, AHardLinkToAFileOutsideIsNeitherReadNorWritten) {
+    TemporaryFolder root("coopdash-driver-hard");
+    fs::create_directories(root / "scripts");
+    fs::create_directories(root / "outside");
+    const std::string settings = R"({"token": 12345})";
+    const std::string picture = "\x89PNG\r\n\x1a\nsomeone's picture";
+    std::ofstream(root / "outside/victim.json") << settings;
+    std::ofstream(root / "outside/victim.png", std::ios::binary) << picture;
+    fs::create_hard_link(root / "outside/victim.json", root / "scripts/h.json");
+    fs::create_hard_link(root / "outside/victim.png", root / "scripts/p.png");
+    for (const std::string& line : {std::string("settings h.json\nstore int token 1\nlaunch"),
+                                    std::string("launch\nscreenshot p.png")}) {
+        Result result = driveFile(root / "scripts/run.scenario", line + "\ndump\n");
+        EXPECT_EQ(result.status, 2) << line;
+        EXPECT_NE(result.err.find("has 2 names (a hard link shares it with a file elsewhere)"),
+                  std::string::npos)
+            << line << ": " << result.err;
+        EXPECT_TRUE(result.dumps().empty());
+    }
+    EXPECT_EQ(readBytes(root / "outside/victim.json"), settings);
+    EXPECT_EQ(readBytes(root / "outside/victim.png"), picture);
+}
+
+// Swaps, for a bounded time, what a name in the script's folder is, while scripts use it.
+class Swapper {
+public:
+    explicit Swapper(std::function<void()> swap)
+        : thread_([this, swap = std::move(swap)] {
+              while (!stop_) {
+                  swap();
+              }
+          }) {}
+    ~Swapper() {
+        stop_ = true;
+        thread_.join();
+    }
+
+private:
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+// Runs `run` again and again for a second of the monotonic clock (at least five times).
+void forABoundedTime(const std::function<void()>& run) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    for (int runs = 0; runs < 5 || std::chrono::steady_clock::now() < end; ++runs) {
+        run();
+    }
+}
+
+// A file or folder swapped for a link (or a hard link) between the check and the write never
+// lets a write out: files are opened through the folder's descriptor, checked as opened.
+TEST(ScenarioDriverFolders, ALinkSwappedInAfterTheCheckNeverLetsAWriteOut) {
+    TemporaryFolder root("coopdash-driver-race");
+    fs::create_directories(root / "scripts/sub");
+    fs::create_directories(root / "outside/folder");
+    const std::string text = "someone's notes\n";
+    const std::string picture = "\x89PNG\r\n\x1a\nsomeone's picture";
+    std::ofstream(root / "outside/victim.txt") << text;
+    std::ofstream(root / "outside/victim.png", std::ios::binary) << picture;
+    const fs::path scripts = root.path() / "scripts";
+    {
+        // r.png: in turn a PNG of its own, a link to a text file outside, a hard link of a PNG
+        // outside; each put in place by a rename, as an attacker would.
+        int turn = 0;
+        Swapper swapper([&] {
+            const fs::path next = scripts / "next";
+            std::error_code ignored;
+            fs::remove(next, ignored);
+            switch (turn++ % 3) {
+            case 0:
+                std::ofstream(next, std::ios::binary) << picture;
+                break;
+            case 1:
+                fs::create_symlink(root / "outside/victim.txt", next, ignored);
+                break;
+            default:
+                fs::create_hard_link(root / "outside/victim.png", next, ignored);
+                break;
+            }
+            fs::rename(next, scripts / "r.png", ignored);
+        });
+        std::string script = "launch\n";
+        for (int i = 0; i < 20; ++i) {
+            script += "screenshot r.png\n";
+        }
+        forABoundedTime([&] { driveFile(scripts / "run.scenario", script); });
+    }
+    {
+        // sub: in turn the folder itself and a link to a folder outside.
+        bool linked = false;
+        Swapper swapper([&] {
+            std::error_code ignored;
+            if (!linked) {
+                fs::rename(scripts / "sub", scripts / "sub-real", ignored);
+                fs::create_symlink(root / "outside/folder", scripts / "sub", ignored);
+            } else {
+                fs::remove(scripts / "sub", ignored);
+                fs::rename(scripts / "sub-real", scripts / "sub", ignored);
+            }
+            linked = !linked;
+        });
+        std::string script = "settings sub/s.json\n";
+        for (int i = 0; i < 100; ++i) {
+            script += "store int key" + std::to_string(i) + " 1\n";
+        }
+        script += "launch\ntap 136 290\nwait 1\ntap 56 260\nwait 1\n";
+        forABoundedTime([&] { driveFile(scripts / "run.scenario", script); });
+    }
+    EXPECT_EQ(readBytes(root / "outside/victim.txt"), text);
+    EXPECT_EQ(readBytes(root / "outside/victim.png"), picture);
+    EXPECT_TRUE(fs::is_empty(root / "outside/folder")) << "no save and no temporary file there";
+}
+
+// The limits a script cannot pass: the screen, and the bytes its screenshots write in all.
+TEST(ScenarioDriverTest, TheScreenIsWholePixelsFrom1To4096EachWay) {
+    struct Case {
+        std::string size;
+        bool fine;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"0 480", false},
+             {"272 0", false},
+             {"-1 480", false},
+             {"4097 480", false},
+             {"272 4097", false},
+             {"272.5 480", false},
+             {"272 480.25", false},
+             {"1 1", true},
+             {"4096 480", true},
+             {"272 4096", true},
+         }) {
+        Result result = drive("screen " + c.size + "\nlaunch\ndump\n");
+        if (c.fine) {
+            ASSERT_EQ(result.status, 0) << c.size << ": " << result.err;
+            EXPECT_EQ(result.dumps().size(), 1u);
+        } else {
+            EXPECT_EQ(result.status, 2) << c.size;
+            EXPECT_NE(result.err.find("test.scenario:1: the screen is whole pixels from 1 to "
+                                      "4096 each way"),
+                      std::string::npos)
+                << c.size << ": " << result.err;
+        }
+    }
+}
+
+TEST(ScenarioDriverTest, AScriptsScreenshotsWriteAtMostTheirLimitInAll) {
+    EXPECT_EQ(coopdash::ScenarioDriver::kMaxScreenshotBytes, std::size_t{256} << 20);
+    TemporaryFolder folder("coopdash-driver-budget");
+    Result one = drive("launch\nscreenshot " + (folder / "one.png") + "\n", std::nullopt,
+                       {folder.path().string()});
+    ASSERT_EQ(one.status, 0) << one.err;
+    const auto size = static_cast<std::size_t>(fs::file_size(folder / "one.png"));
+    std::string script = "launch\n";
+    for (int i = 0; i < 4; ++i) {
+        script += "screenshot " + (folder / ("shot" + std::to_string(i) + ".png")) + "\n";
+    }
+    std::ostringstream out;
+    std::ostringstream err;
+    std::istringstream in(script);
+    coopdash::ScenarioDriver driver(out, err, std::nullopt, {folder.path().string()});
+    driver.limitScreenshots(2 * size + size / 2);
+    EXPECT_EQ(driver.run(in, "test.scenario"), 2);
+    EXPECT_NE(err.str().find("test.scenario:4: the screenshot '"), std::string::npos) << err.str();
+    EXPECT_NE(err.str().find("' would take this script's screenshots past " +
+                             std::to_string(2 * size + size / 2) + " bytes in all"),
+              std::string::npos)
+        << err.str();
+    EXPECT_TRUE(fs::exists(folder / "shot1.png"));
+    EXPECT_FALSE(fs::exists(folder / "shot2.png")) << "the file is not made";
 }
 
 } // namespace

@@ -158,6 +158,37 @@ TEST_P(ScenarioFile, MeetsItsExpectations) {
     EXPECT_GT(expectations, 0) << script << " expects nothing";
 }
 
+// Standard output a closed pipe (coopdash --headless --script s | true, once true has gone):
+// a failure said and exit 1, not a death by SIGPIPE.
+TEST(ScenarioProcess, AClosedStandardOutputEndsTheRunWithExit1AndAMessage) {
+    const fs::path script = fs::temp_directory_path() /
+                            ("coopdash-closed-out-" + std::to_string(getpid()) + ".scenario");
+    const fs::path errors = fs::path(script).replace_extension(".err");
+    std::ofstream(script) << "launch\ndump\n";
+    int pipe[2];
+    ASSERT_EQ(::pipe(pipe), 0);
+    ::close(pipe[0]); // no reader: every write fails
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::dup2(pipe[1], 1);
+        FILE* err = std::freopen(errors.c_str(), "w", stderr);
+        ::execl(COOPDASH_BINARY, COOPDASH_BINARY, "--headless", "--script", script.c_str(),
+                static_cast<char*>(nullptr));
+        ::_exit(err == nullptr ? 126 : 127);
+    }
+    ::close(pipe[1]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_NE(
+        readAll(errors).find(script.string() + ":2: cannot write the state to standard output"),
+        std::string::npos)
+        << readAll(errors);
+    fs::remove(script);
+    fs::remove(errors);
+}
+
 std::vector<std::string> scenarioFiles() {
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(COOPDASH_SCENARIOS)) {

@@ -3,6 +3,7 @@
 // must end in the very state the session ended in.
 #include "driver/SessionRecorder.h"
 
+#include "driver/RecordingFormat.h"
 #include "driver/ScenarioDriver.h"
 #include "support/GameFixture.h"
 
@@ -141,6 +142,13 @@ long framesIn(const std::string& script) {
     return total;
 }
 
+std::string readText(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
 std::size_t count(const std::string& text, const std::string& part) {
     std::size_t found = 0;
     for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
@@ -193,6 +201,39 @@ TEST_F(SessionRecorderTest, AReplayEndsInTheStateTheSessionEndedIn) {
     std::vector<json> dumps = replay();
     ASSERT_EQ(dumps.size(), 1u);
     EXPECT_EQ(json::diff(session, dumps[0]), json::array()) << script.substr(0, 400);
+}
+
+TEST_F(SessionRecorderTest, PadPressesAndInterruptionsReplayAsTheyWerePlayed) {
+    record();
+    frames(3);
+    // The focus shown, the start button pressed, level 1 pressed once its scene is in.
+    for (engine::PadButton button : {engine::PadButton::Down, engine::PadButton::A}) {
+        backend->pad(button);
+        frames(2);
+    }
+    frames(70);
+    backend->pad(engine::PadButton::A);
+    frames(70);
+    for (int i = 0; i < 5; ++i) {
+        backend->pad(engine::PadButton::A); // flaps
+        frames(20);
+    }
+    backend->pad(engine::PadButton::Start);
+    frames(3);
+    backend->pad(engine::PadButton::B);
+    frames(30);
+    backend->interrupt();
+    frames(5);
+    std::string script = finish();
+    EXPECT_NE(script.find("\npad down\n"), std::string::npos) << script;
+    EXPECT_NE(script.find("\ninterrupt\n"), std::string::npos) << script;
+    EXPECT_EQ(script.find("\ntap "), std::string::npos) << "a pad's flap is its press alone";
+
+    json session = recordedState(script);
+    ASSERT_EQ(session["scenes"], json({"GameScene", "Scene"})) << "the session did not get there";
+    std::vector<json> dumps = replay();
+    ASSERT_EQ(dumps.size(), 1u);
+    EXPECT_EQ(json::diff(session, dumps[0]), json::array()) << script;
 }
 
 TEST_F(SessionRecorderTest, MarksWhatAReplayCannotRepeatAndStillReplays) {
@@ -268,6 +309,12 @@ TEST_F(SessionRecorderTest, AFileCutAnywhereReplaysUpToItsLastWholeLine) {
         SCOPED_TRACE("cut at " + std::to_string(cut) + " of " + std::to_string(script.size()));
         std::ofstream(path, std::ios::binary) << script.substr(0, cut);
         std::vector<json> dumps = replay();
+        if (cut > script.rfind("dump\n") + 5) {
+            // Cut inside its closing comment: the session ended, with its one dump.
+            EXPECT_EQ(dumps, whole);
+            EXPECT_TRUE(replayErrors.empty()) << replayErrors;
+            continue;
+        }
         EXPECT_EQ(count(replayErrors, "the recording ends early, at frame "), 1u) << replayErrors;
         EXPECT_EQ(count(replayErrors, "coopdash:"), 1u) << "the warning alone: " << replayErrors;
         std::string kept = script.substr(0, script.rfind('\n', cut - 1) + 1);
@@ -300,7 +347,62 @@ TEST_F(SessionRecorderTest, ARecordingIsNeverOneOfTheSettingsStoresFiles) {
                                                 settingsFile, error),
               nullptr)
         << error;
+
+    // Another name of the settings file or of the store's files is known by its inode.
+    const std::string settings = R"({"levelSelect": 9})";
+    std::ofstream(settingsFile) << settings;
+    std::ofstream(folder / "settings.json.lock");
+    fs::create_hard_link(settingsFile, folder / "sub/h");
+    fs::create_hard_link(folder / "settings.json.lock", folder / "sub/l.scenario");
+    for (const fs::path& refused : {folder / "sub/h", folder / "sub/l.scenario"}) {
+        EXPECT_EQ(coopdash::SessionRecorder::create(refused.string(), settingsFile, error), nullptr)
+            << refused;
+        EXPECT_NE(error.find("the game keeps its settings there (" + settingsFile +
+                             "), and this is another name of that file"),
+                  std::string::npos)
+            << error;
+    }
+    EXPECT_EQ(readText(settingsFile), settings);
     fs::remove_all(folder);
+}
+
+TEST_F(SessionRecorderTest, ReplacesOnlyAnEmptyFileOrARecording) {
+    const fs::path folder =
+        fs::temp_directory_path() / ("coopdash-rec-kept-" + std::to_string(getpid()));
+    fs::create_directories(folder);
+    std::ofstream(folder / "notes.scenario") << "my notes\n";
+    std::ofstream(folder / "old.scenario") << coopdash::kRecordingHeader << "old\nlaunch\n";
+    std::ofstream(folder / "empty.scenario");
+    std::string error;
+    EXPECT_EQ(coopdash::SessionRecorder::create((folder / "notes.scenario").string(), "", error),
+              nullptr);
+    EXPECT_EQ(error, "cannot record to " + (folder / "notes.scenario").string() +
+                         ": it holds something other than a recording, which the game does not "
+                         "replace");
+    EXPECT_EQ(readText(folder / "notes.scenario"), "my notes\n");
+    for (const char* name : {"old.scenario", "empty.scenario"}) {
+        auto replacing = coopdash::SessionRecorder::create((folder / name).string(), "", error);
+        ASSERT_NE(replacing, nullptr) << error;
+        EXPECT_EQ(readText(folder / name), "") << "emptied, to be written anew";
+    }
+    fs::remove_all(folder);
+}
+
+// A touch's move or end heard after it ended (the window may pass on what the engine has
+// already lifted) is no line of the script: the replay would lift a touch twice.
+TEST_F(SessionRecorderTest, MovesAndEndsOfATouchAfterItsEndAreNotRecorded) {
+    record();
+    recorder->touchBegan(7, {10, 10});
+    recorder->touchEnded(7, {10, 10});
+    recorder->touchMoved(7, {20, 20});
+    recorder->touchEnded(7, {30, 30});
+    recorder->touchCancelled(7, {40, 40});
+    recorder->touchMoved(8, {50, 50}); // a touch never begun
+    const std::string script = finish();
+    EXPECT_EQ(count(script, "\ndown "), 1u) << script;
+    EXPECT_EQ(count(script, "\nup "), 1u) << script;
+    EXPECT_EQ(count(script, "\nmove "), 0u) << script;
+    EXPECT_NE(script.find("\nup 10 10\n"), std::string::npos) << script;
 }
 
 TEST_F(SessionRecorderTest, AFileThatCannotBeWrittenIsSaidSo) {

@@ -1,3 +1,5 @@
+// The title screen: its layout, the sound toggle and what it stores, START and the keys.
+
 #include "scenes/WelcomeScene.h"
 
 #include "platform/Sprite.h"
@@ -5,6 +7,7 @@
 #include "platform/widgets/SpriteMenuItem.h"
 #include "platform/widgets/ToggleMenuItem.h"
 #include "support/GameFixture.h"
+#include "support/ScreenPixels.h"
 
 namespace {
 
@@ -108,3 +111,34 @@ TEST_F(WelcomeSceneTest, AnyKeyEndsTheApplicationAtOnce) {
 }
 
 } // namespace
+
+// A 20:9 phone at one pixel a point: the title's earth stays 240 points below the middle and
+// soil fills the room under it to the bottom edge, as in the levels.
+class TallScreenWelcome : public WelcomeSceneTest {
+protected:
+    engine::Size screenSize() const override { return {272, 605}; }
+};
+
+TEST_F(TallScreenWelcome, SoilFillsTheScreenUnderTheEarth) {
+    ASSERT_EQ(eng().getVisibleSize(), (engine::Size{272, 605}));
+    engine::Node* soil = nullptr;
+    for (engine::Node* child : welcome()->getChildren()) {
+        auto* sprite = dynamic_cast<engine::Sprite*>(child);
+        if (sprite != nullptr && sprite->pictureName() == "image/earthDeep.png") {
+            soil = sprite;
+        }
+    }
+    ASSERT_NE(soil, nullptr);
+    const float foot = 605.0f / 2 - 240;
+    float half = soil->getContentSize().height * soil->getScaleY() / 2;
+    EXPECT_NEAR(soil->getPositionY() - half, -1, 0.01); // a point past the edge
+    EXPECT_NEAR(soil->getPositionY() + half, foot + 1, 0.01); // a point under the ground
+
+    frames(1);
+    ScreenPixels screen = ScreenPixels::grab(*backend);
+    for (int x : {2, 136, 269}) {
+        engine::Color3 bottom = screen.at(x, screen.height() - 1);
+        SCOPED_TRACE("x " + std::to_string(x));
+        EXPECT_GT(bottom.r, bottom.b + 20); // the soil's brown, not the background's green
+    }
+}

@@ -1,3 +1,5 @@
+// The engine's actions: animations, sequences, fades, moves, and stopping them.
+
 #include "platform/Sprite.h"
 #include "platform/actions/Animate.h"
 #include "platform/actions/BasicActions.h"

@@ -1,3 +1,5 @@
+// Opening the sound device: a failing driver, no sound card, the silent driver.
+
 #include "platform/AudioPlayer.h"
 #include "support/EngineFixture.h"
 

@@ -1,3 +1,5 @@
+// The sound effects: the record of what was played, missing and cut files, the volume.
+
 #include "platform/AudioPlayer.h"
 
 #include "support/EngineFixture.h"

@@ -1,3 +1,5 @@
+// Bitmap text: glyph layout from the font, drawing, missing characters and bad fonts.
+
 #include "platform/widgets/BitmapLabel.h"
 
 #include "platform/widgets/BitmapFont.h"

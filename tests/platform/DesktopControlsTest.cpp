@@ -1,9 +1,13 @@
+// The desktop's controls: letterbox, mouse, fingers, keys, tilt keys, pad and accelerometer.
+
 #include "platform/backends/DesktopControls.h"
 
+#include "platform/Application.h"
 #include "platform/Layer.h"
 #include "platform/backends/Letterbox.h"
 #include "platform/input/Listeners.h"
 #include "support/EngineFixture.h"
+#include "support/VirtualPad.h"
 
 #include <SDL.h>
 #include <cmath>
@@ -179,6 +183,7 @@ TEST_F(DesktopControlsTest, KeysFlapAndGoBackAndLeaveTheFunctionKeysToTheBackend
     EXPECT_TRUE(press(SDLK_F3));
     EXPECT_TRUE(eng().isPhysicsDebugDraw());
     controller(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_A);
+    controller(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_START); // pad buttons act as pressed
     controller(SDL_CONTROLLERBUTTONUP, SDL_CONTROLLER_BUTTON_START);
     controller(SDL_CONTROLLERBUTTONUP, SDL_CONTROLLER_BUTTON_X);
     EXPECT_EQ(heard,
@@ -247,13 +252,7 @@ protected:
 
     // Plugs in a pad and hands SDL's news of it to the controls; its device index.
     int plug() {
-        SDL_VirtualJoystickDesc pad{};
-        pad.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-        pad.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-        pad.naxes = SDL_CONTROLLER_AXIS_MAX;
-        pad.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-        pad.name = "virtual pad";
-        int index = SDL_JoystickAttachVirtualEx(&pad);
+        int index = plugVirtualPad();
         EXPECT_GE(index, 0) << SDL_GetError();
         pump();
         EXPECT_TRUE(SDL_IsGameController(index)) << "SDL maps a virtual pad as a controller";
@@ -349,6 +348,55 @@ TEST_F(VirtualPadTest, EveryPadPlugsInAndOutAndAnUnpluggedOneStopsTilting) {
     heard.clear();
     tap(0, SDL_CONTROLLER_BUTTON_A); // the second pad, now the only one
     EXPECT_EQ(heard.size(), 2u) << "the other pad plays on";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(VirtualPadTest, TheStickStepsOncePerPushAndTheLastPadGoneInterrupts) {
+    int index = plug();
+    std::vector<std::string> pressed;
+    auto* layer = engine::Layer::create();
+    eng().getRunningScene()->addChild(layer);
+    auto* pad = engine::PadListener::create();
+    pad->onPressed = [&](engine::PadButton button) {
+        pressed.emplace_back(engine::padButtonName(button));
+        return true;
+    };
+    eng().input().add(pad, layer);
+    auto stick = [&](SDL_GameControllerAxis axis, Sint16 at) {
+        SDL_JoystickSetVirtualAxis(this->pad(index), axis, at);
+        pump();
+    };
+    stick(SDL_CONTROLLER_AXIS_LEFTX, 32767);
+    stick(SDL_CONTROLLER_AXIS_LEFTX, 30000); // still pushed: no second step
+    stick(SDL_CONTROLLER_AXIS_LEFTX, 15000); // between the step and the rest
+    stick(SDL_CONTROLLER_AXIS_LEFTX, 32767);
+    stick(SDL_CONTROLLER_AXIS_LEFTX, 0); // at rest: the next push steps again
+    stick(SDL_CONTROLLER_AXIS_LEFTX, -32768);
+    stick(SDL_CONTROLLER_AXIS_LEFTX, 0);
+    stick(SDL_CONTROLLER_AXIS_LEFTY, -32768); // SDL's y grows downward
+    stick(SDL_CONTROLLER_AXIS_LEFTY, 0);
+    stick(SDL_CONTROLLER_AXIS_LEFTY, 32767);
+    tap(index, SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+    EXPECT_EQ(pressed, (std::vector<std::string>{"stick-right", "stick-left", "stick-up",
+                                                 "stick-down", "down"}));
+
+    struct Interruptions : engine::Application {
+        bool launch() override { return true; }
+        void enterBackground() override {}
+        void enterForeground() override {}
+        void interrupted() override { ++count; }
+        int count = 0;
+    } app;
+    int second = plug();
+    unplug(second);
+    pump();
+    EXPECT_EQ(app.count, 0) << "a pad is left";
+    unplug(index);
+    pump();
+    EXPECT_EQ(app.count, 1) << "the last pad went";
 }
 
 } // namespace

@@ -1,3 +1,5 @@
+// The frame pacer: sixty frames a second whatever the callbacks' rate, no burst after a stall.
+
 #include "platform/backends/FramePacer.h"
 
 #include <cmath>

@@ -1,3 +1,5 @@
+// The frame time log: each interval in milliseconds, only when asked.
+
 #include "platform/backends/FrameTimeLog.h"
 
 #include <SDL.h>

@@ -1,3 +1,5 @@
+// Input delivery: the order listeners hear in, claims, running nodes, the accelerometer, menus.
+
 #include "platform/Layer.h"
 #include "platform/Sprite.h"
 #include "platform/input/Listeners.h"

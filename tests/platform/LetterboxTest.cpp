@@ -1,3 +1,5 @@
+// Drawing inside the letterbox on wide and tall outputs.
+
 #include "platform/Renderer.h"
 #include "platform/Sprite.h"
 #include "support/EngineFixture.h"

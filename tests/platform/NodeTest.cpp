@@ -1,3 +1,5 @@
+// Nodes: drawing order, tags, lifetimes, enter and exit, positions, and misuse.
+
 #include "platform/Node.h"
 
 #include "platform/Layer.h"

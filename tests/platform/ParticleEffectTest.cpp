@@ -1,3 +1,5 @@
+// Particle effects: their maximum, hiding, snow, rain and fireworks, and their own random numbers.
+
 #include "platform/widgets/ParticleEffect.h"
 
 #include "support/EngineFixture.h"

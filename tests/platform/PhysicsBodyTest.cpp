@@ -1,3 +1,5 @@
+// Physics bodies: joining a world with their node, shared positions, bad values, the inspector.
+
 #include "platform/physics/PhysicsBody.h"
 
 #include "platform/Layer.h"

@@ -1,3 +1,5 @@
+// Physics contacts: masks, which world reports, and changes made inside the handlers.
+
 #include "platform/physics/PhysicsContact.h"
 
 #include "platform/Node.h"

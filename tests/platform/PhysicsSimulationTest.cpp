@@ -1,3 +1,5 @@
+// The physics simulation: rest, bounce, friction, damping, rotation, mass, held and moved worlds.
+
 #include "platform/Node.h"
 #include "platform/physics/PhysicsBody.h"
 #include "platform/physics/PhysicsShape.h"

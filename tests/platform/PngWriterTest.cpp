@@ -1,3 +1,5 @@
+// Writing PNG files: pictures read back exactly, and failures with their reason.
+
 #include "platform/PngWriter.h"
 
 #include <SDL.h>

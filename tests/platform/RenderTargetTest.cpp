@@ -1,3 +1,5 @@
+// Snapshots of the screen, upright.
+
 #include "platform/widgets/RenderTarget.h"
 
 #include "platform/Sprite.h"

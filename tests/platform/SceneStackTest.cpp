@@ -1,3 +1,5 @@
+// The scene stack: replacing with a fade, pushing and popping, changes asked for in callbacks.
+
 #include "platform/Scene.h"
 #include "platform/input/Listeners.h"
 #include "support/EngineFixture.h"

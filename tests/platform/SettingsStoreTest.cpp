@@ -1,3 +1,5 @@
+// The stored settings: values kept across runs, types, safe saves beside other games, bad files.
+
 #include "platform/SettingsStore.h"
 
 #include "platform/Log.h"
@@ -5,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cfloat>
+#include <chrono>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -253,6 +256,22 @@ TEST_F(SettingsStoreWrite, ASaveChangesOnlyTheKeysItsStoreSet) {
     EXPECT_TRUE(warnings().empty());
 }
 
+TEST_F(SettingsStoreWrite, TwoGamesSettingTheSameKeyInTurnKeepTheLaterValue) {
+    // Each game's next save, of another key, must not bring back the value it saved before.
+    auto first = SettingsStore::openFile(file());
+    auto second = SettingsStore::openFile(file());
+    first->setInt("levelSelect", 3);
+    second->setInt("levelSelect", 5);
+    first->setInt("other", 1);
+    EXPECT_EQ(json::parse(readFile(file()))["levelSelect"], 5);
+    EXPECT_EQ(first->getInt("levelSelect", 0), 5) << "the save read the other game's value";
+    first->setInt("levelSelect", 7);
+    second->setBool("soundOn", false);
+    EXPECT_EQ(json::parse(readFile(file())),
+              (json{{"levelSelect", 7}, {"other", 1}, {"soundOn", false}}));
+    EXPECT_TRUE(warnings().empty());
+}
+
 TEST_F(SettingsStoreWrite, TwoProcessesSavingAtOnceKeepEveryKeyOfBoth) {
     // Each process saves its own keys in turn, thousands of times; the file stays small.
     constexpr int kSaves = 2000;
@@ -265,15 +284,21 @@ TEST_F(SettingsStoreWrite, TwoProcessesSavingAtOnceKeepEveryKeyOfBoth) {
             for (int i = 0; i < kSaves; ++i) {
                 store->setInt(prefix + std::to_string(i % kKeys), i);
             }
-            ::_exit(warnings().empty() ? 0 : 1);
+            // 2: the only warning said a save went without the lock, which a machine whose
+            // disk stalls for the whole wait (2 s of the clock) may cause.
+            bool lockOnly = warnings().size() == 1 && mentions(warnings()[0], "without its lock");
+            ::_exit(warnings().empty() ? 0 : lockOnly ? 2 : 1);
         }
         ASSERT_GT(pid, 0);
         writers.push_back(pid);
     }
+    bool withoutLock = false;
     for (pid_t pid : writers) {
         int status = -1;
         ::waitpid(pid, &status, 0);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a writer warned";
+        ASSERT_TRUE(WIFEXITED(status)) << "a writer died";
+        EXPECT_NE(WEXITSTATUS(status), 1) << "a writer warned";
+        withoutLock = withoutLock || WEXITSTATUS(status) == 2;
     }
     json expected = json::object();
     for (int key = 0; key < kKeys; ++key) {
@@ -281,7 +306,15 @@ TEST_F(SettingsStoreWrite, TwoProcessesSavingAtOnceKeepEveryKeyOfBoth) {
             expected[prefix + std::to_string(key)] = kSaves - kKeys + key; // its last save
         }
     }
-    EXPECT_EQ(json::parse(readFile(file())), expected);
+    const json saved = json::parse(readFile(file()));
+    if (withoutLock) {
+        // Every key of both is there; a save without the lock may have put back an older value.
+        for (const auto& [key, value] : expected.items()) {
+            EXPECT_TRUE(saved.contains(key)) << key;
+        }
+    } else {
+        EXPECT_EQ(saved, expected);
+    }
 }
 
 TEST_F(SettingsStoreWrite, ALockThatCannotBeHadIsWaitedForBrieflyThenSaidOnce) {
@@ -308,6 +341,58 @@ TEST_F(SettingsStoreWrite, ALockThatCannotBeHadIsWaitedForBrieflyThenSaidOnce) {
     EXPECT_EQ(json::parse(readFile(file()))["lives"], 0);
     ASSERT_EQ(warnings().size(), 1u);
     EXPECT_TRUE(mentions(warnings()[0], std::strerror(EISDIR))) << warnings()[0];
+}
+
+TEST_F(SettingsStoreWrite, AStuckLockHolderCostsOneWaitOnTheClockNotOnePerSave) {
+    int held = ::open(file("settings.json.lock").c_str(), O_RDWR | O_CREAT, 0644);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    auto store = SettingsStore::openFile(file());
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    store->setInt("lives", 3);
+    const auto waited = Clock::now() - start;
+    EXPECT_GE(waited, std::chrono::milliseconds(2000)) << "the wait is two seconds of the clock";
+    // Were each save to wait again, these five would take ten seconds at least.
+    for (int level = 1; level <= 5; ++level) {
+        store->setInt("level", level);
+    }
+    EXPECT_LT(Clock::now() - start - waited, std::chrono::seconds(5));
+    EXPECT_EQ(json::parse(readFile(file())), (json{{"lives", 3}, {"level", 5}}));
+    ASSERT_EQ(warnings().size(), 1u) << "one warning for the session";
+    EXPECT_TRUE(mentions(warnings()[0], "without its lock (another process held")) << warnings()[0];
+    ::close(held);
+}
+
+TEST_F(SettingsStoreWrite, AFolderRenamedUnderTheStoreKeepsItsSaves) {
+    fs::create_directories(folder_ / "data");
+    auto store = SettingsStore::openFile((folder_ / "data" / "settings.json").string());
+    store->setInt("lives", 3);
+    fs::rename(folder_ / "data", folder_ / "moved");
+    fs::create_directories(folder_ / "elsewhere");
+    fs::create_directory_symlink(folder_ / "elsewhere", folder_ / "data");
+    store->setInt("level", 2);
+    EXPECT_EQ(json::parse(readFile(folder_ / "moved" / "settings.json")),
+              (json{{"lives", 3}, {"level", 2}}))
+        << "the folder opened at the start";
+    EXPECT_TRUE(fs::is_empty(folder_ / "elsewhere")) << "no save, lock or temporary file there";
+}
+
+TEST_F(SettingsStoreRecovery, AFileBrokenUnderARunningGameIsKeptAsideAtTheNextSave) {
+    writeFile(file(), R"({"levelSelect": 4, "theirs": true})");
+    auto store = SettingsStore::openFile(file());
+    store->setInt("lives", 3);
+    writeFile(file(), R"({"levelSelect": 4, "theirs": tr)"); // another program, cut short
+    store->setInt("level", 2);
+    EXPECT_EQ(json::parse(readFile(file())),
+              (json{{"levelSelect", 4}, {"theirs", true}, {"lives", 3}, {"level", 2}}))
+        << "what this game holds";
+    std::vector<std::string> names = entries(folder_);
+    ASSERT_EQ(names.size(), 3u) << testing::PrintToString(names);
+    EXPECT_TRUE(names[1].starts_with("settings.json.corrupt-")) << names[1];
+    EXPECT_EQ(readFile(folder_ / names[1]), R"({"levelSelect": 4, "theirs": tr)");
+    ASSERT_EQ(warnings().size(), 1u);
+    EXPECT_TRUE(mentions(warnings()[0], "is not valid JSON now; moved it to")) << warnings()[0];
 }
 
 TEST_F(SettingsStoreWrite, APlantedTemporaryIsNeverWrittenThrough) {

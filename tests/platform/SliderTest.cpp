@@ -1,3 +1,5 @@
+// The slider: touches and drags along its track, values from code, its range and pictures.
+
 #include "platform/widgets/Slider.h"
 
 #include "platform/input/Listeners.h"

@@ -1,3 +1,5 @@
+// Holding back what is printed to standard error, and handing it over or writing it out.
+
 #include "platform/StandardErrorCapture.h"
 
 #include <cstdio>

@@ -1,3 +1,7 @@
+// Timers: delays, repeats, uneven steps, rescheduling, held scenes and removal.
+
+#include "platform/TimerSet.h"
+
 #include "platform/Node.h"
 #include "platform/Scene.h"
 #include "support/EngineFixture.h"
@@ -56,6 +60,30 @@ TEST_F(TimerSetTest, RepeatCountGivesThatManyCallsPlusOne) {
             relative.push_back(f - start);
         }
         EXPECT_EQ(relative, c.frames) << "repeat " << c.repeat;
+    }
+}
+
+TEST_F(TimerSetTest, UnevenStepsCarryTheirLeftoverTimeToTheNextCall) {
+    // A call every second from the first second on: a step that passes a call's due time keeps
+    // the time past it for the next one, so the calls keep to whole seconds of the time run.
+    struct Case {
+        std::vector<float> steps;
+        std::vector<std::size_t> callsAfterEach;
+    };
+    for (const Case& c : {Case{{0.7f, 0.7f, 0.7f, 0.7f, 0.7f, 0.7f}, {0, 1, 2, 2, 3, 4}},
+                          Case{{0.25f, 1.0f, 0.5f, 0.3f, 0.95f}, {0, 1, 1, 2, 3}},
+                          Case{{1.5f, 0.25f, 0.25f, 0.5f}, {1, 1, 2, 2}}}) {
+        Clocked* node = addClocked();
+        engine::TimerSet timers;
+        timers.schedule(node, static_cast<engine::Node::TimerFunction>(&Clocked::tick), 1.0f,
+                        engine::Node::kRepeatForever, 1.0f);
+        std::vector<std::size_t> calls;
+        for (float step : c.steps) {
+            timers.tick(step);
+            calls.push_back(node->ticks.size());
+        }
+        EXPECT_EQ(calls, c.callsAfterEach) << "steps from " << c.steps[0];
+        timers.clear();
     }
 }
 

@@ -1,3 +1,5 @@
+// Vibration pulses: recorded, clamped to their range, the latest kept.
+
 #include "platform/Vibration.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// The design view: a fixed width and the height rounded up.
+
 #include "platform/View.h"
 
 #include <gtest/gtest.h>

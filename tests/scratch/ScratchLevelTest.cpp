@@ -1,18 +1,27 @@
-// A tenth level added as docs/levels.md says (a row, a factory entry, the count), built into a
-// game library of its own, played from level selection to its win.
+// A level added after the game's last as docs/levels.md says (a row, a factory entry, the
+// count), built into a game library of its own, played from level selection to its win.
 
 #include "level/LevelLayer.h"
 #include "level/LevelTable.h"
 #include "platform/physics/PhysicsBody.h"
 #include "platform/physics/PhysicsContact.h"
-#include "scenes/LevelSelectScene.h"
 #include "support/GameFixture.h"
+#include "vocabulary/SettingsKeys.h"
 
 #include <nlohmann/json.hpp>
 
 namespace {
 
-static_assert(coopdash::kLevelCount == 10, "this build adds one scratch level to the nine");
+// The scratch level: the last of this build, one after the game's own.
+constexpr int kScratch = coopdash::kLevelCount;
+static_assert(kScratch >= 10, "this build adds one scratch level after the game's nine or more");
+
+// Where level selection puts level's key on the 272 × 480 screen: three columns 80 points
+// apart about the centre line, rows 100 points apart from 120 above the centre.
+engine::Vec2 cellOf(int level) {
+    return {136 + 80 * static_cast<float>((level - 1) % 3 - 1),
+            360 - 100 * static_cast<float>((level - 1) / 3)};
+}
 
 class ScratchLevelTest : public GameTest {
 protected:
@@ -32,19 +41,19 @@ protected:
     }
 };
 
-TEST_F(ScratchLevelTest, LevelSelectionShowsTheTenthLevelWhichPlaysToItsWin) {
-    settings().setBool("isLevel10Lock", false);
+TEST_F(ScratchLevelTest, LevelSelectionShowsTheLevelAfterTheLastWhichPlaysToItsWin) {
+    settings().setBool(coopdash::settings::levelLockKey(kScratch), false);
     launch();
     backend->tap({136, 290});
     frames(60);
     ASSERT_EQ(runningSceneClass(), "LevelSelectScene");
-    // The tenth cell opens a fourth row: the first column, 180 points under the centre.
+    // After nine levels the cell opens a fourth row: 180 points under the centre.
     auto* key = findAs<engine::Node>("SpriteMenuItem", 1);
-    ASSERT_NE(key, nullptr) << "level 1's key and the tenth level's";
-    EXPECT_EQ(key->getPosition(), (engine::Vec2{56, 60}));
+    ASSERT_NE(key, nullptr) << "level 1's key and the scratch level's";
+    EXPECT_EQ(key->getPosition(), cellOf(kScratch));
 
-    backend->tap({56, 60});
-    EXPECT_EQ(settings().getInt("levelSelect", 0), 10);
+    backend->tap(cellOf(kScratch));
+    EXPECT_EQ(settings().getInt("levelSelect", 0), kScratch);
     frames(120);
     ASSERT_EQ(runningSceneClass(), "GameScene");
     ASSERT_NE(level(), nullptr);
@@ -55,17 +64,19 @@ TEST_F(ScratchLevelTest, LevelSelectionShowsTheTenthLevelWhichPlaysToItsWin) {
         frames(240); // the next bird comes 3 s after a defeat
     }
     ASSERT_EQ(level()->getGameState(), coopdash::LevelLayer::WON);
-    EXPECT_GT(settings().getInt("level10BestFrames", 0), 0);
-    EXPECT_FALSE(settings().getBool("isLevel11Lock", true)) << "the panel unlocks the one after";
+    EXPECT_GT(settings().getInt(coopdash::settings::bestFramesKey(kScratch), 0), 0);
+    EXPECT_FALSE(settings().getBool(coopdash::settings::levelLockKey(kScratch + 1), true))
+        << "the panel unlocks the one after";
 
-    backend->tap({186, 140}); // next level: there is none after the last
-    EXPECT_FALSE(eng().isInTransition());
-    EXPECT_EQ(settings().getInt("levelSelect", 0), 10);
-
-    eng().replaceScene(coopdash::LevelSelectScene::create(), 1.0f);
+    backend->tap({186, 140}); // next level after the last: the finale, then level selection
+    frames(60);
+    EXPECT_EQ(settings().getInt("levelSelect", 0), kScratch);
+    ASSERT_EQ(runningSceneClass(), "FinaleScene");
+    EXPECT_EQ(eng().getRunningScene()->describe()["state"]["levelsWon"], 1);
+    backend->key(engine::KeyCode::Back);
     frames(60);
     ASSERT_EQ(runningSceneClass(), "LevelSelectScene");
-    EXPECT_EQ(eng().getRunningScene()->describe()["state"]["won"], (nlohmann::json{10}));
+    EXPECT_EQ(eng().getRunningScene()->describe()["state"]["won"], (nlohmann::json{kScratch}));
 }
 
 } // namespace

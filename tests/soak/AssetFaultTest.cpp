@@ -1,3 +1,5 @@
+// The game with an asset deleted, truncated or garbage: it plays on and names the file once.
+
 #include "soak/FileBytes.h"
 #include "soak/GameProcess.h"
 
@@ -10,8 +12,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Files only the window reads; the headless game never opens them.
-const std::vector<std::string> kWindowOnly{"icon/coopdash-256.png"};
+// Files the headless game never opens: the window's icon, the desktop's icons (installed into
+// the icon theme) and the font's licence.
+const std::vector<std::string> kWindowOnly{"icon/coopdash-256.png", "icon/coopdash-128.png",
+                                           "icon/coopdash-64.png",  "icon/coopdash-48.png",
+                                           "icon/coopdash-32.png",  "icon/coopdash.svg",
+                                           "fonts/LICENSE"};
 
 // Bytes of no format at all, the same on every run.
 std::string garbage(std::size_t size) {

@@ -1,5 +1,7 @@
 #pragma once
 
+// Files read and written whole as bytes, for the fault tests.
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>

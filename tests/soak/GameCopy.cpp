@@ -1,3 +1,5 @@
+// Copying the game where every user can run it.
+
 #include "soak/GameCopy.h"
 
 #include <filesystem>

@@ -1,5 +1,7 @@
 #pragma once
 
+// The game copied where every user can reach it, for the tests that run it as another user.
+
 #include <string>
 
 // The game's executable with its assets/ beside it (where it looks first), copied once per

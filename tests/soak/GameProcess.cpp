@@ -1,3 +1,5 @@
+// Running the game as a child process and collecting what it did.
+
 #include "soak/GameProcess.h"
 
 #include "soak/GameCopy.h"

@@ -1,5 +1,7 @@
 #pragma once
 
+// The game run as a child process: its exit status, output and warnings.
+
 #include <optional>
 #include <string>
 #include <utility>

@@ -1,3 +1,5 @@
+// The game on a failing machine: no audio device, no asset folder.
+
 #include "platform/AudioPlayer.h"
 #include "soak/GameProcess.h"
 #include "support/GameFixture.h"

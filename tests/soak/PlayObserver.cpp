@@ -1,3 +1,5 @@
+// Reading the running game into a snapshot for the play rules.
+
 #include "soak/PlayObserver.h"
 
 #include "actors/ActorConventions.h"

@@ -1,5 +1,7 @@
 #pragma once
 
+// The soak bot's view of the running game, read into snapshots.
+
 #include "soak/PlaySnapshot.h"
 
 // Reads the running game into a snapshot: the scene stack, every level layer that runs or is

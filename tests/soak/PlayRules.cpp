@@ -1,3 +1,5 @@
+// Judging snapshots of long play against the game's invariants.
+
 #include "soak/PlayRules.h"
 
 #include "level/LevelLayer.h"
@@ -42,14 +44,20 @@ struct Flow {
     const char* to;
     Bottom bottom;
 };
-constexpr std::array<Flow, 7> kFlows{{
-    {"WelcomeScene", "LevelSelectScene", Bottom::Any},    // start button
+constexpr std::array<Flow, 13> kFlows{{
+    {"WelcomeScene", "LevelSelectScene", Bottom::Any},                  // start button
+    {"WelcomeScene", "WelcomeScene+SettingsScene", Bottom::Same},       // the gear
+    {"WelcomeScene+SettingsScene", "WelcomeScene", Bottom::Same},       // back from the settings
+    {"GameScene+Scene", "GameScene+Scene+SettingsScene", Bottom::Same}, // the pause's gear
+    {"GameScene+Scene+SettingsScene", "GameScene+Scene", Bottom::Same},
     {"LevelSelectScene", "WelcomeScene", Bottom::Any},    // back key
     {"LevelSelectScene", "GameScene", Bottom::Any},       // an unlocked level's key
     {"GameScene", "GameScene+Scene", Bottom::Same},       // pause
     {"GameScene+Scene", "GameScene", Bottom::Same},       // continue
     {"GameScene+Scene", "LevelSelectScene", Bottom::Any}, // back from the pause scene
     {"GameScene", "GameScene", Bottom::NewAfterTheEnd},   // restart or next level
+    {"GameScene", "FinaleScene", Bottom::NewAfterTheEnd}, // next level after the last
+    {"FinaleScene", "LevelSelectScene", Bottom::Any},     // the finale's back arrow or key
 }};
 
 std::string signature(const std::vector<SceneEntry>& stack) {
@@ -58,6 +66,17 @@ std::string signature(const std::vector<SceneEntry>& stack) {
         text += (text.empty() ? "" : "+") + scene.className;
     }
     return text.empty() ? "(none)" : text;
+}
+
+// 0 (muted) or one of the volume's steps.
+bool isVolumeStep(float volume) {
+    for (int step = 0; step <= coopdash::settings::kSoundVolumeSteps; ++step) {
+        if (volume ==
+            static_cast<float>(step) / static_cast<float>(coopdash::settings::kSoundVolumeSteps)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 bool isFinal(int gameState) {
@@ -110,8 +129,9 @@ std::vector<std::string> PlayRules::check(const PlaySnapshot& now) {
         broken.push_back(say(node, " has a position that is not a finite number"));
     }
     checkSettings(now, broken);
-    if (now.effectVolume != 0 && now.effectVolume != 1) {
-        broken.push_back(say("the effect volume is ", now.effectVolume, ", not 0 or 1"));
+    if (!isVolumeStep(now.effectVolume)) {
+        broken.push_back(say("the effect volume is ", now.effectVolume, ", not 0 or a step of ",
+                             coopdash::settings::kSoundVolumeSteps));
     }
     for (const std::string& sound : now.sounds) {
         if (std::find(kSounds.begin(), kSounds.end(), sound) == kSounds.end()) {

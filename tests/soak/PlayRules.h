@@ -1,5 +1,7 @@
 #pragma once
 
+// The invariants long play must keep.
+
 #include "soak/PlaySnapshot.h"
 
 #include <optional>

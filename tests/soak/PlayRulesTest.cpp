@@ -1,3 +1,5 @@
+// The play rules on made-up snapshots: each invariant held and broken.
+
 #include "soak/PlayRules.h"
 
 #include <cmath>

@@ -1,5 +1,7 @@
 #pragma once
 
+// What the soak bot reads of the running game after each frame or input.
+
 #include "platform/Geometry.h"
 
 #include <cstddef>

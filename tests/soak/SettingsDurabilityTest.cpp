@@ -1,3 +1,5 @@
+// The settings file under a killed writer and a faulty file: never torn, never lost.
+
 #include "platform/Log.h"
 #include "platform/SettingsStore.h"
 #include "soak/FileBytes.h"

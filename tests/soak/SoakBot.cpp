@@ -1,3 +1,5 @@
+// The seeded player of the soak runs.
+
 #include "soak/SoakBot.h"
 
 #include "driver/ScenarioDriver.h"
@@ -257,15 +259,21 @@ SoakBot::Screen SoakBot::screen() const {
     if (last_.transition) {
         return Screen::Fading;
     }
+    const std::string top = last_.stack.empty() ? "" : last_.stack.back().className;
+    if (top == "SettingsScene") {
+        return Screen::Settings;
+    }
     if (last_.stack.size() == 2) {
         return Screen::Pause;
     }
-    const std::string top = last_.stack.empty() ? "" : last_.stack.back().className;
     if (top == "WelcomeScene") {
         return Screen::Welcome;
     }
     if (top == "LevelSelectScene") {
         return Screen::LevelSelect;
+    }
+    if (top == "FinaleScene") {
+        return Screen::Finale;
     }
     if (top == "GameScene") {
         const LevelSample* level = levelInPlay();
@@ -306,14 +314,16 @@ void SoakBot::act() {
                                            {20, &SoakBot::tapNextLevel},
                                            {20, &SoakBot::tapAnywhere},
                                            {5, &SoakBot::key}};
-    static const std::vector<Choice> pause{{45, &SoakBot::tapContinue},
-                                           {5, &SoakBot::tapBack},
-                                           {30, &SoakBot::dragSlider},
-                                           {10, &SoakBot::key},
-                                           {5, &SoakBot::tapAnywhere}};
-    static const std::vector<Choice> pauseElsewhere{{50, &SoakBot::tapBack},
-                                                    {10, &SoakBot::dragSlider}};
+    static const std::vector<Choice> pause{{45, &SoakBot::tapContinue}, {5, &SoakBot::tapBack},
+                                           {5, &SoakBot::tapLeaveYes},  {30, &SoakBot::dragSlider},
+                                           {10, &SoakBot::key},         {5, &SoakBot::tapAnywhere}};
+    static const std::vector<Choice> pauseElsewhere{
+        {50, &SoakBot::tapBack}, {50, &SoakBot::tapLeaveYes}, {10, &SoakBot::dragSlider}};
+    // The finale's back arrow sits where a tap at random may land; any key leaves it too.
+    static const std::vector<Choice> finale{{30, &SoakBot::tapAnywhere}, {20, &SoakBot::key}};
     static const std::vector<Choice> fading{{50, &SoakBot::tapAnywhere}, {20, &SoakBot::key}};
+    // The settings, over the title or the pause: its rows, then the back key.
+    static const std::vector<Choice> settings{{40, &SoakBot::tapAnywhere}, {20, &SoakBot::key}};
 
     const Screen now = screen();
     const LevelSample* level = levelInPlay();
@@ -342,8 +352,14 @@ void SoakBot::act() {
     case Screen::Pause:
         choices = away ? &pauseElsewhere : &pause;
         break;
+    case Screen::Finale:
+        choices = &finale;
+        break;
     case Screen::Fading:
         choices = &fading;
+        break;
+    case Screen::Settings:
+        choices = &settings;
         break;
     case Screen::Other:
         return;
@@ -486,6 +502,10 @@ void SoakBot::tapContinue() {
 
 void SoakBot::tapBack() {
     tap(centre() + engine::Vec2{-25, 30});
+}
+
+void SoakBot::tapLeaveYes() {
+    tap(centre() + engine::Vec2{-87, 30});
 }
 
 void SoakBot::dragSlider() {

@@ -1,5 +1,7 @@
 #pragma once
 
+// A seeded player for long play through the scenario driver.
+
 #include "platform/Geometry.h"
 #include "soak/PlayRules.h"
 
@@ -54,7 +56,7 @@ public:
     const std::string& failure() const { return failure_; }
 
 private:
-    enum class Screen { Welcome, LevelSelect, Game, Panel, Pause, Fading, Other };
+    enum class Screen { Welcome, LevelSelect, Game, Panel, Pause, Settings, Finale, Fading, Other };
     using Action = void (SoakBot::*)();
     struct Choice {
         int weight;
@@ -91,6 +93,8 @@ private:
     void tapNextLevel();
     void tapContinue();
     void tapBack();
+    // The yes of the pause scene's "leave the level?" (nothing there until it asks).
+    void tapLeaveYes();
     void dragSlider();
 
     long draw(long count);              // 0 .. count - 1

@@ -1,3 +1,5 @@
+// Every level on a tall screen: the chicken starts and comes back above the ground.
+
 #include "game/level/LevelFixture.h"
 #include "platform/View.h"
 

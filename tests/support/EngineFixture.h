@@ -1,5 +1,7 @@
 #pragma once
 
+// A fresh headless engine for each test.
+
 #include "platform/Assets.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"

@@ -1,5 +1,7 @@
 #pragma once
 
+// The whole game on the headless backend, for the game's tests.
+
 #include "app/GameApplication.h"
 #include "platform/Application.h"
 #include "platform/AudioPlayer.h"

@@ -1,5 +1,7 @@
 #pragma once
 
+// Reading the headless screen's pixels in tests.
+
 #include "platform/Geometry.h"
 #include "platform/backends/HeadlessBackend.h"
 

@@ -1,3 +1,5 @@
+// The tests' main: the sanitizers' defaults, then every test.
+
 #include "platform/SanitizerDefaults.h"
 
 #include <gtest/gtest.h>

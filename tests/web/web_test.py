@@ -1,11 +1,16 @@
 #!/usr/bin/env python3
 """The browser build played in headless Chromium as on a phone: touches, tilt and keys, a real
-tab switch, the back gesture, stored progress through reloads, broken and missing storage, two
-tabs, the software renderer at a high pixel ratio, landscape and a turn mid-level, files that
-fail to load, offline play after a first visit, an update, and the installability check. Reads
-the game's state through the page's Module.coopdash.dump() and writes a screenshot of each step.
+tab switch, the back gesture (in the pause, on the title and on the page's own screens), stored
+progress through reloads, broken and missing storage, two tabs and a new page in the same tab,
+the software renderer at a high pixel ratio, landscape and a turn mid-level, files that fail to
+load, offline play after a first visit, addresses below the root, a failed and a good update,
+the installability check online and offline, persistence asked for, the page's own screens,
+and a session recorded in the browser that the desktop build replays to the same final state.
+Reads the game's state through the page's Module.coopdash.dump() and writes a screenshot of
+each step.
 
     tests/web/web_test.py [--site build/web/site] [--shots build/web/shots] [--only NAME]
+                          [--coopdash build/release/coopdash]
 
 Every check gets a server of its own on a new port, so a new origin: no storage, worker or
 cache of one check is seen by another. Exit status 0 when every check passed, 1 when one
@@ -167,6 +172,11 @@ class Phone:
 
     def evaluate(self, expression):
         return self.tab.evaluate(expression)
+
+    def back(self):
+        """What Android's back gesture does to a page. Run after the call returns, since the
+        step may leave the page under it."""
+        self.evaluate("setTimeout(() => history.back(), 0)")
 
     def dump(self):
         return self.evaluate("window.Module && Module.coopdash && Module.coopdash.dump ?"
@@ -457,16 +467,22 @@ def a_tab_switch_pauses(world):
     phone.close()
 
 
+def left_the_page(phone, what):
+    """Waits until the tab shows the page before the game's (the tab's blank first page)."""
+    phone.wait_for(what, lambda url: url == "about:blank", timeout=10,
+                   read=lambda: phone.evaluate("location.href"))
+
+
 def the_back_gesture_is_the_back_key(world):
     phone = world.phone("back")
     tap_start(phone, phone.start())
     url = phone.evaluate("location.href")
-    phone.evaluate("history.back()")  # what Android's back gesture does to a page
+    phone.back()
     phone.wait_for_scene("WelcomeScene")
     if phone.evaluate("location.href") != url:
         raise CheckFailed("the back gesture left the page")
     state = tap_start(phone, phone.dump())
-    phone.evaluate("history.back()")
+    phone.back()
     state = phone.wait_for_scene("WelcomeScene")
     phone.key("Escape")  # on the title the back key ends the game
     phone.wait_for("the game ended", lambda s: s["ended"])
@@ -474,6 +490,27 @@ def the_back_gesture_is_the_back_key(world):
     if "ended" not in said:
         raise CheckFailed(f"the page does not say that the game has ended: {said!r}")
     phone.screenshot("ended")
+    phone.back()  # on the page's own screen one step back leaves
+    left_the_page(phone, "one back leaving the ended game's page")
+    phone.close()
+
+    # In the pause back continues; on the title one back ends the game and leaves the page.
+    phone = world.phone("back-pause")
+    state = tap_level_1(phone, tap_start(phone, phone.start()))
+    phone.key("Escape")
+    phone.wait_for("the pause scene", lambda s: s["scenes"] == ["GameScene", "Scene"])
+    phone.back()
+    phone.wait_for("the level going on after back in the pause",
+                   lambda s: s["scenes"] == ["GameScene"] and s["running"], timeout=10)
+    phone.back()  # in a level the back key pauses
+    phone.wait_for("the pause scene after back in the level",
+                   lambda s: s["scenes"] == ["GameScene", "Scene"])
+    phone.close()
+
+    phone = world.phone("back-title")
+    phone.start()
+    phone.back()
+    left_the_page(phone, "one back on the title leaving the page")
     phone.close()
 
 
@@ -617,8 +654,48 @@ def two_tabs_lose_no_progress(world):
     if one.dump()["frame"] != frame:
         raise CheckFailed("the first tab plays on after the second took over")
     one.screenshot("given-up")
+    # One press of Play here takes the game back, with no second question.
+    one.tab.activate()
+    one.evaluate("window.coopdashOldPage = true;"
+                 "setTimeout(() => document.getElementById('cover-button').click(), 0)")
+    one.wait_for("the first tab's new page", lambda new: new, timeout=30,
+                 read=lambda: one.evaluate("window.coopdashOldPage !== true"))
+    one.wait_for_scene("WelcomeScene", timeout=60)
+    if "already open" in " ".join(one.page()["said"]):
+        raise CheckFailed(f"taking the game back asked again: {one.page()['said']}")
+    two.wait_for("the second tab giving up", lambda p: p["stage"] == "elsewhere", read=two.page)
+    # On the waiting screen the back gesture leaves the page.
+    three = world.phone("tab-3")
+    three.open()
+    three.wait_for("a third tab waiting", lambda p: p["stage"] == "waiting", read=three.page)
+    three.back()
+    left_the_page(three, "back leaving the waiting screen")
+    three.close()
     one.close()
     two.close()
+
+
+def a_new_page_in_the_same_tab_plays_at_once(world):
+    phone = world.phone("same-tab")
+    tap_level_1(phone, tap_start(phone, phone.start()))
+    # A relaunch from the home screen, a reload by address, then after a back gesture.
+    for address in ("index.html?from=homescreen", "", "back"):
+        phone.evaluate("window.coopdashOldPage = true")
+        if address == "back":
+            phone.back()  # the level pauses; the page stays
+            phone.wait_for("the pause after a back gesture",
+                           lambda s: s["scenes"] == ["GameScene", "Scene"])
+            phone.open(world.site.url)
+        else:
+            phone.open(world.site.url + address)
+        phone.wait_for("the new page", lambda new: new, timeout=30,
+                       read=lambda: phone.evaluate("window.coopdashOldPage !== true"))
+        state = phone.wait_for_scene("WelcomeScene", timeout=60)
+        said = phone.page()["said"]
+        if said:
+            raise CheckFailed(f"a new page in the same tab ({address or '/'}) said {said}")
+        tap_level_1(phone, tap_start(phone, state))
+    phone.close()
 
 
 NO_WEBGL = """(() => {
@@ -712,41 +789,104 @@ def failed_files_say_what_happened(world):
         if words not in said:
             raise CheckFailed(f"{name}: the page said {said!r}")
         phone.screenshot(name.replace(" ", "-"))
+        phone.back()
+        left_the_page(phone, f"back leaving the page that says {name}")
         phone.close()
         site.close()
+
+
+def worker_in_control(phone):
+    phone.wait_for("the offline copy in place", lambda ok: ok, timeout=20,
+                   read=lambda: phone.evaluate("navigator.serviceWorker.ready.then("
+                                               "r => !!r.active)"))
+
+
+def cached_files(phone):
+    return phone.evaluate("""caches.keys().then(names => Promise.all(names.map(name =>
+        caches.open(name).then(cache => cache.keys()).then(requests =>
+            requests.map(r => new URL(r.url).pathname))))).then(lists => lists.flat())""")
+
+
+def offline(phone, on):
+    phone.tab.send("Network.enable")
+    phone.tab.send("Network.emulateNetworkConditions", offline=on, latency=0,
+                   downloadThroughput=-1, uploadThroughput=-1)
+
+
+def starts_at(phone, url, what):
+    phone.evaluate("window.coopdashOldPage = true")
+    phone.open(url)
+    phone.wait_for(f"{what}: a new page", lambda new: new, timeout=30,
+                   read=lambda: phone.evaluate("window.coopdashOldPage !== true"))
+    try:
+        return phone.wait_for_scene("WelcomeScene", timeout=30)
+    except CheckFailed as error:
+        raise CheckFailed(f"{what}: {error}") from None
+
+
+SUB_PATHS = ["levels/9", "index.html/", "a/b/index.html?x=1"]
 
 
 def offline_after_a_first_visit_and_an_update(world):
     phone = world.phone("offline")
     phone.start()
-    phone.wait_for("the offline copy in place",
-                   lambda ok: ok, timeout=20,
-                   read=lambda: phone.evaluate("navigator.serviceWorker.ready.then("
-                                               "r => !!r.active && !!navigator.serviceWorker."
-                                               "controller || !!r.active)"))
+    worker_in_control(phone)
     errors = phone.tab.send("Page.getInstallabilityErrors")["installabilityErrors"]
     if errors:
         raise CheckFailed(f"Chromium finds the site not installable: {errors}")
+    kept = cached_files(phone)
+    if kept.count("/index.html") != 1 or "/" in kept or "/icons/icon-192.png" not in kept:
+        raise CheckFailed(f"the offline copy holds {sorted(kept)}: not the page once and the "
+                          "icon an install needs")
+    # Any address below the site's root starts the game: the offline worker sends it there.
+    for path in SUB_PATHS:
+        starts_at(phone, world.site.url + path, f"/{path} online")
     # Offline: the tab has no network and the server is gone.
     port = world.site.server.server_port
     world.site.close()
-    phone.tab.send("Network.enable")
-    phone.tab.send("Network.emulateNetworkConditions", offline=True, latency=0,
-                   downloadThroughput=-1, uploadThroughput=-1)
+    offline(phone, True)
     phone.reload()
     state = phone.wait_for_scene("WelcomeScene", timeout=60)
+    # Installable from a new tab that has only the worker's copy (not the browser's cache).
+    fresh = world.phone("offline-install")
+    offline(fresh, True)
+    fresh.tab.send("Network.setCacheDisabled", cacheDisabled=True)
+    fresh.open(world.site.url)
+    fresh.wait_for("the page offline in a new tab", lambda p: p["stage"] != "loading",
+                   timeout=60, read=fresh.page)
+    errors = fresh.tab.send("Page.getInstallabilityErrors")["installabilityErrors"]
+    fresh.close()
+    if errors:
+        raise CheckFailed(f"offline, Chromium finds the site not installable: {errors}")
     tap_level_1(phone, tap_start(phone, state))
     phone.screenshot("offline")
-    phone.tab.send("Network.emulateNetworkConditions", offline=False, latency=0,
-                   downloadThroughput=-1, uploadThroughput=-1)
+    for path in SUB_PATHS:
+        starts_at(phone, world.site.url + path, f"/{path} offline")
+    offline(phone, False)
     world.site = Site(world.folder, port)
 
-    # A new build: its files replace the old ones whole, in a cache of their own.
+    # A new build whose install fails (its page script missing) leaves the kept copy as it was.
     old_cache = phone.evaluate("caches.keys()")
     new_site = world.rebuilt_site()
     world.site.server.folder = new_site
+    world.site.server.faults = {r"^page\.": "missing"}  # the one file the new build changed
+    phone.reload()
+    phone.wait_for_scene("WelcomeScene", timeout=60)
+    # The update tried to its end (the reload may have started it already).
+    phone.evaluate("navigator.serviceWorker.getRegistration().then(r => r.update())"
+                   ".then(() => true, () => true)")
+    phone.wait_for("the failed update given up", lambda done: done, timeout=30,
+                   read=lambda: phone.evaluate("navigator.serviceWorker.getRegistration()"
+                                               ".then(r => !r.installing)"))
+    if phone.evaluate("caches.keys()") != old_cache:
+        raise CheckFailed(f"a failed update left the caches {phone.evaluate('caches.keys()')}, "
+                          f"not {old_cache} alone")
+    # A new build: its files replace the old ones whole, in a cache of their own.
+    world.site.server.faults = {}
     new_page = [n for n in os.listdir(new_site) if re.match(r"page\.\w+\.js$", n)][0]
     phone.reload()
+    phone.evaluate("navigator.serviceWorker.getRegistration().then(r => r.update())"
+                   ".then(() => true, () => true)")
     phone.wait_for("the new build's cache alone", lambda keys: keys != old_cache and
                    len(keys) == 1, timeout=30, read=lambda: phone.evaluate("caches.keys()"))
     phone.reload()
@@ -755,6 +895,148 @@ def offline_after_a_first_visit_and_an_update(world):
     if new_page not in used:
         raise CheckFailed(f"after the update the page still runs {used}")
     phone.close()
+
+
+def an_address_below_the_root_on_a_first_visit(world):
+    # No offline copy yet: the server answers, and says plainly there is nothing there.
+    phone = world.phone("sub-path")
+    phone.open(world.site.url + "levels/9")
+    phone.wait_for("the server saying /levels/9 does not exist",
+                   lambda text: "404" in text or "Not Found" in text, timeout=20,
+                   read=lambda: phone.evaluate("document.body ? document.body.innerText : ''"))
+    phone.close()
+
+
+COUNT_PERSIST = """(() => {
+    window.coopdashPersistCalls = 0;
+    if (navigator.storage) {
+        navigator.storage.persist = () => {
+            window.coopdashPersistCalls++;
+            return Promise.resolve(false);
+        };
+    }
+})();"""
+
+
+def persistence_is_asked_for_once_there_is_progress(world):
+    phone = world.phone("persist", before_load=COUNT_PERSIST)
+    tap_level_1(phone, tap_start(phone, phone.start()))
+    phone.wait_for("the settings saved", lambda f: '"levelSelect": 1' in (f.get(SETTINGS) or ""),
+                   timeout=5, read=lambda: stored_files(phone))
+    if phone.evaluate("window.coopdashPersistCalls") != 0:
+        raise CheckFailed("storage kept for good before the player has any progress")
+    # Level 1 won: level 2 unlocked in the stored settings.
+    store_file(phone, '{"levelSelect": 1, "isLevel2Lock": false}')
+    phone.reload()
+    state = phone.wait_for_scene("WelcomeScene", timeout=60)
+    tap_level_1(phone, tap_start(phone, state))
+    phone.wait_for("the page asking to keep the storage", lambda n: n == 1, timeout=10,
+                   read=lambda: phone.evaluate("window.coopdashPersistCalls"))
+    phone.evaluate("window.dispatchEvent(new Event('appinstalled'))")
+    time.sleep(0.2)
+    if phone.evaluate("window.coopdashPersistCalls") != 1:
+        raise CheckFailed("the page asked to keep the storage more than once")
+    phone.close()
+
+
+COUNT_UPRIGHT = """(() => {
+    window.coopdashUpright = 0;
+    if (screen.orientation) {
+        screen.orientation.lock = () => { window.coopdashUpright++; return Promise.resolve(); };
+    }
+})();"""
+
+
+def the_pages_own_screens(world):
+    phone = world.phone("looks", before_load=COUNT_UPRIGHT)
+    state = phone.start()
+    looks = phone.evaluate("""(() => {
+        const body = getComputedStyle(document.body);
+        const html = getComputedStyle(document.documentElement);
+        const cover = document.getElementById('cover');
+        const selecting = new Event('selectstart', {bubbles: true, cancelable: true});
+        cover.dispatchEvent(selecting);
+        return {select: body.userSelect || body.webkitUserSelect,
+                overscroll: html.overscrollBehaviorY,
+                canvas: getComputedStyle(document.getElementById('canvas')).touchAction,
+                viewport: document.querySelector('meta[name=viewport]').content,
+                safeArea: [...document.styleSheets].some(sheet => [...sheet.cssRules].some(
+                    rule => rule.cssText.includes('safe-area-inset'))),
+                selectable: !selecting.defaultPrevented};
+    })()""")
+    wrong = []
+    if looks["select"] != "none" or looks["selectable"]:
+        wrong.append("the page's text can be selected")
+    if looks["overscroll"] != "none":
+        wrong.append(f"overscroll-behavior is {looks['overscroll']}")
+    if looks["canvas"] != "none":
+        wrong.append(f"the canvas's touch-action is {looks['canvas']}")
+    if "user-scalable" in looks["viewport"] or "maximum-scale" in looks["viewport"]:
+        wrong.append(f"the viewport forbids zoom: {looks['viewport']}")
+    if not looks["safeArea"]:
+        wrong.append("nothing keeps the game inside the safe area")
+    # The bar counted what arrived over the wire: the brotli copies, every byte of them.
+    bar = phone.evaluate("({got: coopdashPage.received, total: coopdashPage.total, "
+                         "sent: COOPDASH_BUILD.files.reduce((n, f) => n + f.packed, 0)})")
+    if not bar.get("sent") or bar.get("total") != bar["sent"] or bar.get("got") != bar["sent"]:
+        wrong.append(f"the loading bar counted {bar.get('got')} of {bar.get('total')} bytes, "
+                     f"not the {bar.get('sent')} that arrived")
+    tap_start(phone, state)
+    phone.wait_for("full screen after the first touch", lambda full: full, timeout=5,
+                   read=lambda: phone.evaluate("!!document.fullscreenElement"))
+    try:
+        phone.wait_for("the screen locked upright in full screen", lambda n: n > 0, timeout=5,
+                       read=lambda: phone.evaluate("window.coopdashUpright"))
+    except CheckFailed as error:
+        wrong.append(str(error))
+    if wrong:
+        raise CheckFailed("; ".join(wrong))
+    phone.close()
+
+
+def a_phone_recording_replays_on_the_desktop(world):
+    if not os.access(world.coopdash, os.X_OK):
+        raise CheckFailed(f"no desktop game at {world.coopdash} to replay with: make build")
+    downloads = os.path.join(world.scratch, "downloads")
+    os.makedirs(downloads, exist_ok=True)
+    world.browser.send("Browser.setDownloadBehavior", behavior="allow", downloadPath=downloads)
+    phone = world.phone("record")
+    phone.open(world.site.url + "?record")
+    state = tap_level_1(phone, tap_start(phone, phone.wait_for_scene("WelcomeScene", 60)))
+    steers_both_ways(phone)
+    for dx in (-60, 0, 60):
+        cx, cy = centre(state)
+        phone.tap(state, cx + dx, cy)
+    phone.tilt(0.3)
+    time.sleep(1)
+    phone.key("Escape")
+    phone.wait_for("the pause scene", lambda s: s["scenes"] == ["GameScene", "Scene"])
+    phone.wait_for("the button that saves the recording", lambda shown: shown, timeout=5,
+                   read=lambda: phone.evaluate("!document.getElementById('record-button')"
+                                               ".hidden"))
+    phone.evaluate("document.getElementById('record-button').click()")
+    path = os.path.join(downloads, "coopdash-session.scenario")
+    phone.wait_for("the recording downloaded", lambda there: there, timeout=20,
+                   read=lambda: os.path.isfile(path) and os.path.getsize(path) > 0 and
+                   not any(n.endswith(".crdownload") for n in os.listdir(downloads)))
+    phone.close()
+    # Replayed from its own folder, as a player's download is.
+    with open(path) as file:
+        lines = file.read().splitlines()
+    recorded = [line for line in lines if line.startswith("# recorded: ")]
+    if not recorded or not any(line.startswith("tilt ") for line in lines):
+        raise CheckFailed(f"the recording holds no tilt or no final state: {lines[:8]}")
+    done = subprocess.run([world.coopdash, "--headless", "--script", path],
+                          capture_output=True, text=True, timeout=120)
+    if done.returncode != 0:
+        raise CheckFailed(f"the desktop does not replay the recording: {done.stderr[-500:]}")
+    replayed = json.loads(done.stdout.strip().splitlines()[-1])
+    expected = json.loads(recorded[-1][len("# recorded: "):])
+    if replayed != expected:
+        differing = sorted(k for k in expected if replayed.get(k) != expected[k])
+        raise CheckFailed(f"the desktop's replay ends elsewhere than the phone: {differing} "
+                          f"differ (frame {replayed.get('frame')} against "
+                          f"{expected.get('frame')})")
 
 
 CHECKS = [
@@ -766,16 +1048,23 @@ CHECKS = [
     ("the game plays without storage", the_game_plays_without_storage),
     ("storage lost mid-game comes back", storage_lost_mid_game_comes_back),
     ("two tabs lose no progress", two_tabs_lose_no_progress),
+    ("a new page in the same tab plays at once", a_new_page_in_the_same_tab_plays_at_once),
     ("no WebGL at ratio 3 fills the screen", no_webgl_at_ratio_3_fills_the_screen),
     ("landscape, and a turn mid-level", landscape_and_a_turn_mid_level),
     ("failed files say what happened", failed_files_say_what_happened),
     ("offline after a first visit, installable, updated", offline_after_a_first_visit_and_an_update),
+    ("an address below the root on a first visit", an_address_below_the_root_on_a_first_visit),
+    ("persistence is asked for once there is progress",
+     persistence_is_asked_for_once_there_is_progress),
+    ("the page's own screens", the_pages_own_screens),
+    ("a phone's recording replays on the desktop", a_phone_recording_replays_on_the_desktop),
 ]
 
 
 class World:
-    def __init__(self, browser, site, shots):
+    def __init__(self, browser, site, shots, coopdash=None):
         self.browser = browser
+        self.coopdash = coopdash
         self.folder = site
         self.shots = shots
         self.step = 0
@@ -825,12 +1114,14 @@ def main():
     parser.add_argument("--site", default="build/web/site")
     parser.add_argument("--shots", default="build/web/shots")
     parser.add_argument("--only", help="run only the checks whose name holds this")
+    parser.add_argument("--coopdash", default="build/release/coopdash",
+                        help="the desktop game that replays the phone's recording")
     args = parser.parse_args()
     browser = start_browser(args.site, "web test")
     if browser is None:
         return 2
     os.makedirs(args.shots, exist_ok=True)
-    world = World(browser, os.path.abspath(args.site), args.shots)
+    world = World(browser, os.path.abspath(args.site), args.shots, os.path.abspath(args.coopdash))
     checks = [c for c in CHECKS if not args.only or args.only in c[0]]
     passed = failed = 0
     started = time.monotonic()

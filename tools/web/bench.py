@@ -6,7 +6,12 @@ cleared on every animation frame) measured in the same run, in Debian's headless
                        compressed copies, headers included), the offline copy's fetches too
   first frame, cold    navigation to the first picture, nothing cached
   first frame, warm    the same after a first visit (the offline copy and the browser's cache)
-  first frame, slow    cold, on an emulated slow phone network: 2,000 ms round trip, 50,000 B/s
+  title interactive, slow network
+                       cold, on an emulated slow phone network (2,000 ms round trip, 50,000 B/s):
+                       navigation to the title's first picture, from which it takes touches
+  total blocking time  cold, at 4x CPU throttling, as Lighthouse's mobile run counts it: the
+                       time past 50 ms of every long task of the main thread from the first
+                       paint until 3 s after the first frame
   level 9 frames       the intervals of the page's animation frames and the game's steps a
                        second over 5 s of level 9, at 1x and 4x CPU throttling
 
@@ -86,6 +91,40 @@ def first_visit(world, url, network, warm=False):
     return page["firstFrameAt"], sent
 
 
+LONG_TASKS = """(() => {
+    window.coopdashLongTasks = [];
+    try {
+        new PerformanceObserver(list => {
+            for (const task of list.getEntries()) {
+                coopdashLongTasks.push([task.startTime, task.duration]);
+            }
+        }).observe({type: "longtask", buffered: true});
+    } catch (error) {}
+})();"""
+BLOCKING = """(() => {
+    const paint = performance.getEntriesByType("paint")
+        .find(entry => entry.name === "first-contentful-paint");
+    const from = paint ? paint.startTime : 0;
+    return coopdashLongTasks.filter(([start]) => start >= from)
+        .reduce((sum, [, duration]) => sum + Math.max(0, duration - 50), 0);
+})()"""
+
+
+def total_blocking_time(world, url):
+    """Milliseconds of main-thread blocking of a cold visit at 4x CPU throttling."""
+    phone = world.phone("bench", before_load=LONG_TASKS)
+    phone.tab.send("Emulation.setCPUThrottlingRate", rate=4)
+    phone.open(url)
+    phone.wait_for("the first frame", lambda p: p.get("firstFrameAt"), timeout=180,
+                   read=phone.page)
+    time.sleep(3)
+    blocked = phone.evaluate(BLOCKING)
+    phone.tab.send("Emulation.setCPUThrottlingRate", rate=1)
+    phone.close()
+    world.site.close()
+    return blocked
+
+
 def frame_times(world, url, throttle, level):
     phone = world.phone("bench")
     if level:
@@ -135,12 +174,15 @@ def main():
     try:
         for name, network, warm in (("first frame, cold", FAST, False),
                                     ("first frame, warm", FAST, True),
-                                    ("first frame, slow network", SLOW, False)):
+                                    ("title interactive, slow network", SLOW, False)):
             ours, sent = first_visit(world, site(world.folder), network, warm)
             floor, floor_sent = first_visit(world, site(empty), network, warm)
             rows.append((name, f"{ours:.0f} ms", f"{floor:.0f} ms"))
             if name.endswith("cold"):
                 rows.insert(0, ("bytes transferred", f"{sent:,} B", f"{floor_sent:,} B"))
+        ours = total_blocking_time(world, site(world.folder))
+        floor = total_blocking_time(world, site(empty))
+        rows.append(("total blocking time, 4x CPU", f"{ours:.0f} ms", f"{floor:.0f} ms"))
         for throttle in (1, 4):
             ours = frame_times(world, site(world.folder), throttle, level=True)
             floor = frame_times(world, site(empty), throttle, level=False)

@@ -17,6 +17,7 @@ linker's output, the data package's id, is made from the package's bytes).
 """
 
 import argparse
+import functools
 import hashlib
 import json
 import pathlib
@@ -32,8 +33,10 @@ GAME_FILES = [("js", "coopdash.js"), ("wasm", "coopdash.wasm"), ("data", "coopda
 PAGE_FILES = ["manifest.webmanifest"]
 ICONS = ["favicon-32.png", "apple-touch-icon.png", "icon-192.png", "icon-512.png",
          "icon-maskable-512.png"]
-INSTALL_ONLY = {"icons/apple-touch-icon.png", "icons/icon-192.png", "icons/icon-512.png",
-                "icons/icon-maskable-512.png"}
+# Fetched only when the browser installs the app (the home screen keeps its own copy). The
+# 192-pixel icon is not among them: Chromium fetches it at every first visit to judge whether
+# the site installs, and it must be in the offline copy for the site to install offline.
+INSTALL_ONLY = {"icons/apple-touch-icon.png", "icons/icon-512.png", "icons/icon-maskable-512.png"}
 COMPRESSIBLE = (".html", ".js", ".wasm", ".data", ".webmanifest", ".json")
 
 
@@ -53,6 +56,7 @@ def content_hash(data):
 COMPRESSORS = {".gz": ["zopfli", "--gzip", "-c"], ".br": ["brotli", "--best", "--stdout"]}
 
 
+@functools.lru_cache(maxsize=None)  # the game's files are measured first, then written
 def compressed_copy(data, suffix):
     command = COMPRESSORS[suffix]
     tool = shutil.which(command[0])
@@ -89,7 +93,8 @@ def assets(args):
     wanted = {}
     for folder in ("image", "fonts"):
         for file in sorted((source / folder).iterdir()):
-            if file.is_file():
+            # The font's licence goes beside the site in the web bundle, not into the game's data.
+            if file.is_file() and file.name != "LICENSE":
                 wanted[f"{folder}/{file.name}"] = file.read_bytes()
     for wav in sorted((source / "sounds").glob("*.wav")):
         ogg = sounds / (wav.stem + ".ogg")
@@ -121,7 +126,8 @@ def site(args):
         stem, suffix = name.rsplit(".", 1)
         hashed = f"{stem}.{content_hash(data)}.{suffix}"
         made[hashed] = data
-        files.append({"role": role, "name": hashed, "size": len(data)})
+        files.append({"role": role, "name": hashed, "size": len(data),
+                      "packed": len(compressed_copy(data, ".br"))})
 
     page_js = (web / "page.js").read_bytes()
     page_name = f"page.{content_hash(page_js)}.js"
@@ -138,19 +144,21 @@ def site(args):
     for name in sorted(made):
         hashes.update(name.encode() + b"\0" + made[name] + b"\0")
     template = (web / "index.html").read_text()
-    # The game's files start downloading with the page, not once its script has run.
-    preload = "\n".join(f'<link rel="preload" href="{f["name"]}" as="fetch" crossorigin="anonymous">'
-                        for f in files)
+    # The game's files start downloading with the page, not once its script has run: the
+    # program and data as the page fetches them, the game's script as the script it becomes.
+    preload = "\n".join(
+        f'<link rel="preload" href="{f["name"]}" as="script">' if f["role"] == "js" else
+        f'<link rel="preload" href="{f["name"]}" as="fetch" crossorigin="anonymous">'
+        for f in files)
     index = template.replace("@PAGE_JS@", page_name).replace("@PRELOAD@", preload)
     hashes.update(index.encode())
     build_id = hashes.hexdigest()[:12]
     index = index.replace("@BUILD@", json.dumps({"id": build_id, "files": files}))
     made["index.html"] = index.encode()
 
-    # Everything the page uses; not the app icons the browser fetches when it installs the app
-    # (online: the home screen keeps its own copy), which would add half as much again as the
-    # page's own files to a first visit.
-    precached = ["./"] + sorted(n for n in made if n not in INSTALL_ONLY)
+    # Everything the page uses, the page once (the worker answers the site's root with it); not
+    # the icons only an install fetches, which would add half as much again to a first visit.
+    precached = sorted(n for n in made if n not in INSTALL_ONLY)
     worker = (web / "sw.js").read_text()
     worker = worker.replace("@BUILD_ID@", build_id).replace("@FILES@", json.dumps(precached))
     made["sw.js"] = worker.encode()

@@ -9,8 +9,8 @@ only on a secure page: https://, or http://localhost (Android's `adb reverse` gi
 
 A file with a compressed copy beside it (NAME.br, NAME.gz, made by the build) is sent as that
 copy to a browser that accepts its encoding (brotli first). Files whose names carry their
-content hash never change and may be kept for a year; every other file is checked again at
-each visit.
+content hash never change and may be kept for a year; every other file, and every answer that
+is not the file itself (a 404), is checked again at each visit.
 """
 
 import argparse
@@ -65,9 +65,15 @@ class SiteHandler(http.server.SimpleHTTPRequestHandler):
         self.end_headers()
         return file
 
+    def send_response(self, code, message=None):
+        self.status = code
+        super().send_response(code, message)
+
     def end_headers(self):
         self.send_header("Vary", "Accept-Encoding")
-        if HASHED.search(self.path.split("?", 1)[0]):
+        # Only the file itself never changes: a missing one (a site half uploaded) may be
+        # there at the next visit.
+        if HASHED.search(self.path.split("?", 1)[0]) and getattr(self, "status", 200) == 200:
             self.send_header("Cache-Control", "public, max-age=31536000, immutable")
         else:
             # A rebuilt site shows at the next visit, never a cached older page or worker.

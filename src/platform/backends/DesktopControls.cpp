@@ -16,27 +16,49 @@ namespace engine {
 
 namespace {
 constexpr int kMouseTouchId = -1;
-constexpr int kFlapTouchId = -2;
 constexpr double kTiltPerKey = 0.5;      // g while a tilt key is held
 constexpr double kTiltRampPerSecond = 2; // g per second towards the target
 constexpr int kFramesPerTilt = 2;        // 30 accelerometer events a second
 constexpr double kStickDeadZone = 0.15;  // of the stick's full travel
+// A stick pushed past kStickStep of its travel is one step of a menu's focus; it steps again
+// once it has come back within kStickRest.
+constexpr double kStickStep = 0.6;
+constexpr double kStickRest = 0.3;
 
-// What a controller's buttons do, in SDL's mapping of them (A is the bottom face button,
-// whatever the pad prints on it); the others do nothing.
-enum class PadAction { Flap, TiltLeft, TiltRight, Back };
-struct PadButton {
+// The controller's buttons the engine hears, in SDL's mapping of them (A is the bottom face
+// button, whatever the pad prints on it); the others do nothing.
+struct PadMapping {
     Uint8 button;
-    PadAction action;
+    PadButton press;
 };
-constexpr PadButton kPadButtons[] = {
-    {SDL_CONTROLLER_BUTTON_A, PadAction::Flap},
-    {SDL_CONTROLLER_BUTTON_DPAD_UP, PadAction::Flap},
-    {SDL_CONTROLLER_BUTTON_DPAD_LEFT, PadAction::TiltLeft},
-    {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, PadAction::TiltRight},
-    {SDL_CONTROLLER_BUTTON_B, PadAction::Back},
-    {SDL_CONTROLLER_BUTTON_BACK, PadAction::Back},
-    {SDL_CONTROLLER_BUTTON_START, PadAction::Back},
+constexpr PadMapping kPadButtons[] = {
+    {SDL_CONTROLLER_BUTTON_A, PadButton::A},
+    {SDL_CONTROLLER_BUTTON_B, PadButton::B},
+    {SDL_CONTROLLER_BUTTON_BACK, PadButton::Back},
+    {SDL_CONTROLLER_BUTTON_START, PadButton::Start},
+    {SDL_CONTROLLER_BUTTON_DPAD_UP, PadButton::Up},
+    {SDL_CONTROLLER_BUTTON_DPAD_DOWN, PadButton::Down},
+    {SDL_CONTROLLER_BUTTON_DPAD_LEFT, PadButton::Left},
+    {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, PadButton::Right},
+};
+
+// Where a stick axis now stands, -1..1, as steps: each push past kStickStep one way is one
+// press of toward (negative) or away (positive), once until it rests again.
+struct StickSteps {
+    int pushed = 0; // -1, 0, 1: the way the last step went, until the stick rests
+    // The press this reading makes, if any.
+    bool step(double at, PadButton toward, PadButton away, PadButton& press) {
+        if (std::fabs(at) < kStickRest) {
+            pushed = 0;
+        }
+        int way = at <= -kStickStep ? -1 : at >= kStickStep ? 1 : 0;
+        if (way == 0 || way == pushed) {
+            return false;
+        }
+        pushed = way;
+        press = way < 0 ? toward : away;
+        return true;
+    }
 };
 } // namespace
 
@@ -46,6 +68,8 @@ struct DesktopControls::State {
     bool padLeft = false; // a controller's D-pad
     bool padRight = false;
     double stick = 0;  // -1..1 from a controller
+    StickSteps stickX; // the stick's steps of a menu's focus
+    StickSteps stickY;
     double sensor = 0; // g from a real accelerometer
     bool hasSensor = false;
     double tilt = 0; // what the last event said
@@ -130,6 +154,7 @@ void DesktopControls::handlePointer(const SDL_Event& event, const Letterbox& scr
         }
         Vec2 at = screen.windowToPoints(static_cast<float>(event.button.x),
                                         static_cast<float>(event.button.y));
+        input.setDeviceInUse(InputDevice::KeyboardAndMouse);
         if (event.type == SDL_MOUSEBUTTONDOWN) {
             input.touchBegan(kMouseTouchId, at);
         } else {
@@ -149,6 +174,7 @@ void DesktopControls::handlePointer(const SDL_Event& event, const Letterbox& scr
         Vec2 at = screen.fractionToPoints(event.tfinger.x, event.tfinger.y);
         int id = static_cast<int>(event.tfinger.fingerId & 0x7fffffff);
         if (event.type == SDL_FINGERDOWN) {
+            input.setDeviceInUse(InputDevice::Touch);
             input.touchBegan(id, at);
         } else if (event.type == SDL_FINGERMOTION) {
             input.touchMoved(id, at);
@@ -163,6 +189,17 @@ void DesktopControls::handlePointer(const SDL_Event& event, const Letterbox& scr
 bool DesktopControls::handleKey(const SDL_Event& event) {
     SDL_Keycode key = event.key.keysym.sym;
     bool down = event.type == SDL_KEYDOWN;
+    if (key == SDLK_F3) {
+        if (!down) {
+            Engine& engine = Engine::instance();
+            engine.setPhysicsDebugDraw(!engine.isPhysicsDebugDraw());
+        }
+        return true;
+    }
+    if (key >= SDLK_F1 && key <= SDLK_F12) {
+        return false;
+    }
+    Engine::instance().input().setDeviceInUse(InputDevice::KeyboardAndMouse);
     if (key == SDLK_LEFT || key == SDLK_a) {
         state_->left = down;
     } else if (key == SDLK_RIGHT || key == SDLK_d) {
@@ -171,13 +208,6 @@ bool DesktopControls::handleKey(const SDL_Event& event) {
         if (down && event.key.repeat == 0) {
             flap();
         }
-    } else if (key == SDLK_F3) {
-        if (!down) {
-            Engine& engine = Engine::instance();
-            engine.setPhysicsDebugDraw(!engine.isPhysicsDebugDraw());
-        }
-    } else if (key >= SDLK_F1 && key <= SDLK_F12) {
-        return false;
     } else if (!down) {
         bool back = key == SDLK_ESCAPE || key == SDLK_BACKSPACE || key == SDLK_AC_BACK;
         Engine::instance().input().keyReleased(back ? KeyCode::Back : KeyCode::Other);
@@ -200,12 +230,22 @@ void DesktopControls::handleController(const SDL_Event& event) {
     case SDL_CONTROLLERDEVICEREMOVED:
         removeController(event.cdevice.which);
         break;
-    case SDL_CONTROLLERAXISMOTION:
+    case SDL_CONTROLLERAXISMOTION: {
+        double at = std::clamp(event.caxis.value / 32767.0, -1.0, 1.0);
+        PadButton press = PadButton::A;
         if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) {
-            in.stick = std::clamp(event.caxis.value / 32767.0, -1.0, 1.0);
+            in.stick = at;
             in.stickOwner = event.caxis.which;
+            if (in.stickX.step(at, PadButton::StickLeft, PadButton::StickRight, press)) {
+                pressPad(press);
+            }
+        } else if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY &&
+                   // SDL's y grows downward.
+                   in.stickY.step(at, PadButton::StickUp, PadButton::StickDown, press)) {
+            pressPad(press);
         }
         break;
+    }
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP:
         padButton(event.cbutton.button, event.type == SDL_CONTROLLERBUTTONDOWN);
@@ -222,29 +262,24 @@ void DesktopControls::handleController(const SDL_Event& event) {
 }
 
 void DesktopControls::padButton(Uint8 button, bool down) {
-    const PadButton* found = std::find_if(std::begin(kPadButtons), std::end(kPadButtons),
-                                          [&](const PadButton& b) { return b.button == button; });
+    const PadMapping* found = std::find_if(std::begin(kPadButtons), std::end(kPadButtons),
+                                           [&](const PadMapping& b) { return b.button == button; });
     if (found == std::end(kPadButtons)) {
         return;
     }
-    switch (found->action) {
-    case PadAction::Flap:
-        if (down) {
-            flap();
-        }
-        break;
-    case PadAction::TiltLeft:
+    // The D-pad's left and right also tilt while held, as the arrow keys do.
+    if (found->press == PadButton::Left) {
         state_->padLeft = down;
-        break;
-    case PadAction::TiltRight:
+    } else if (found->press == PadButton::Right) {
         state_->padRight = down;
-        break;
-    case PadAction::Back:
-        if (!down) {
-            Engine::instance().input().keyReleased(KeyCode::Back);
-        }
-        break;
     }
+    if (down) {
+        pressPad(found->press);
+    }
+}
+
+void DesktopControls::pressPad(PadButton press) {
+    Engine::instance().input().padPressed(press);
 }
 
 void DesktopControls::removeController(SDL_JoystickID id) {
@@ -263,14 +298,19 @@ void DesktopControls::removeController(SDL_JoystickID id) {
     // Its held D-pad would otherwise tilt for ever.
     in.padLeft = false;
     in.padRight = false;
+    in.stickX = {};
+    in.stickY = {};
+    if (in.controllers.empty()) {
+        // A player whose pad went (a flat battery, a cable pulled) cannot play on.
+        Engine::instance().input().interrupt();
+    }
 }
 
 void DesktopControls::flap() {
-    Engine& engine = Engine::instance();
-    Vec2 origin = engine.getVisibleOrigin();
-    Vec2 at{origin.x + engine.getVisibleSize().width / 2, origin.y + 1};
-    engine.input().touchBegan(kFlapTouchId, at);
-    engine.input().touchEnded(kFlapTouchId, at);
+    InputDispatcher& input = Engine::instance().input();
+    Vec2 at = InputDispatcher::flapSpot();
+    input.touchBegan(InputDispatcher::kFlapTouchId, at);
+    input.touchEnded(InputDispatcher::kFlapTouchId, at);
 }
 
 void DesktopControls::sendTilt(double now) {

@@ -3,6 +3,8 @@
 
 #pragma once
 
+#include "platform/input/InputEvents.h"
+
 #include <memory>
 
 union SDL_Event;
@@ -18,10 +20,15 @@ class Letterbox;
 //             held and back to 0; a controller's left stick; else a real accelerometer,
 //             followed as it reads. Sent every other frame, 30 events a second, all the time,
 //             as a phone sends them
-//   a flap    Space, Up, W or a controller's A or D-pad up: a touch at the bottom centre of the
-//             visible area, where no button stands
-//   back key  Escape, Backspace and every other key but F1 to F12; a controller's B, Back, Start
+//   a flap    Space, Up or W: a touch at the bottom centre of the visible area, where no button
+//             stands
+//   back key  Escape, Backspace and every other key but F1 to F12
+//   a pad     a controller's A, B, Back, Start and D-pad, and its left stick pushed a step any
+//             way, are the engine's pad presses (InputDispatcher::padPressed: a menu's focus,
+//             else A and the D-pad's up flap, B, Back and Start are the back key)
 // Controllers are SDL game controllers (buttons by SDL's mapping); every one plugged in plays.
+// Unplugging the last one interrupts the game (InputDispatcher::interrupt). The mouse and the
+// keys make the keyboard the device in use, the fingers the touchscreen.
 // F3 toggles the physics outlines. Each input goes to the engine as it is handled; scene changes
 // it asks for take effect before handle returns.
 class DesktopControls {
@@ -47,6 +54,7 @@ private:
     void handleController(const SDL_Event& event);
     // A controller's button (SDL_GameControllerButton) went down or up.
     void padButton(unsigned char button, bool down);
+    void pressPad(PadButton press);
     // The controller of this instance id was unplugged.
     void removeController(int id);
     void flap();

@@ -106,6 +106,16 @@ void HeadlessBackend::key(KeyCode key) {
     Engine::instance().applySceneChanges();
 }
 
+void HeadlessBackend::pad(PadButton button) {
+    Engine::instance().input().padPressed(button);
+    Engine::instance().applySceneChanges();
+}
+
+void HeadlessBackend::interrupt() {
+    Engine::instance().input().interrupt();
+    Engine::instance().applySceneChanges();
+}
+
 void HeadlessBackend::enterBackground() {
     Engine::instance().input().enterBackground();
     Engine::instance().applySceneChanges();
@@ -116,7 +126,7 @@ void HeadlessBackend::enterForeground() {
     Engine::instance().applySceneChanges();
 }
 
-bool HeadlessBackend::screenshot(const std::string& path, std::string& error) {
+bool HeadlessBackend::drawScreen(std::string& error) {
     if (renderer_ == nullptr) {
         error = error_;
         return false;
@@ -127,12 +137,31 @@ bool HeadlessBackend::screenshot(const std::string& path, std::string& error) {
                            view != nullptr ? view->pixelsPerPoint() : 1.0f, {0, 0});
     engine.draw(*renderer_);
     SDL_RenderPresent(sdlRenderer_);
+    return true;
+}
+
+bool HeadlessBackend::screenshot(const std::string& path, std::string& error) {
+    if (!drawScreen(error)) {
+        return false;
+    }
     std::string why;
     if (!pngWriter_.write(surface_, path, why)) {
         error = "cannot write the screenshot " + path + ": " + why;
         return false;
     }
     return true;
+}
+
+const std::vector<std::uint8_t>* HeadlessBackend::screenshotPng(std::string& error) {
+    if (!drawScreen(error)) {
+        return nullptr;
+    }
+    std::string why;
+    const std::vector<std::uint8_t>* png = pngWriter_.encode(surface_, why);
+    if (png == nullptr) {
+        error = "cannot make the screenshot: " + why;
+    }
+    return png;
 }
 
 } // namespace engine

@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 struct SDL_Renderer;
 struct SDL_Surface;
@@ -42,14 +43,22 @@ public:
     void tap(Vec2 location);
     void tilt(const Acceleration& acceleration);
     void key(KeyCode key);
+    void pad(PadButton button);
+    // The player's attention called away (a pad unplugged, the window's focus lost).
+    void interrupt();
     void enterBackground();
     void enterForeground();
 
     // Draws the screen now and writes it as a PNG of the screen's pixel size, compressed for
     // speed (a scenario may take one a second).
     bool screenshot(const std::string& path, std::string& error);
+    // Draws the screen now; the bytes of its PNG, valid until the next screenshot, or null
+    // with error set.
+    const std::vector<std::uint8_t>* screenshotPng(std::string& error);
 
 private:
+    bool drawScreen(std::string& error);
+
     SDL_Surface* surface_ = nullptr;
     SDL_Renderer* sdlRenderer_ = nullptr;
     std::unique_ptr<Renderer> renderer_;

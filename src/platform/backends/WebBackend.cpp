@@ -17,6 +17,7 @@
 #include "platform/backends/SdlTeardown.h"
 #include "platform/backends/WebStorage.h"
 #include "platform/backends/WebVibration.h"
+#include "platform/input/InputDispatcher.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -31,6 +32,8 @@ namespace {
 
 constexpr const char* kCanvas = "#canvas";
 constexpr double kLeastReading = 1; // m/s²
+// The id of the page's own touches (coopdashTap), apart from every finger's and the mouse's.
+constexpr int kPageTouchId = 1 << 20;
 
 // clang-format off
 // Browsers start an audio context suspended and let it run only after a touch END, a click or
@@ -57,7 +60,8 @@ EM_JS(void, exposeToPage, (), {
     Module.coopdash.dump = function() {
         return JSON.parse(UTF8ToString(_coopdashStateReport()));
     };
-    Module.coopdash.back = function() { _coopdashBackKey(); };
+    Module.coopdash.back = function() { return _coopdashBackKey() !== 0; };
+    Module.coopdash.tap = function(x, y) { _coopdashTap(x, y); };
     Module.coopdash.setTurned = function(turned) { _coopdashSetTurned(turned ? 1 : 0); };
     Module.coopdash.giveUp = function() { _coopdashGiveUp(); };
     // A phone (a touch screen whose shorter side is under 600 CSS pixels) held sideways.
@@ -117,7 +121,9 @@ Size canvasPixels() {
     double height = 0;
     emscripten_get_element_css_size(kCanvas, &width, &height);
     double ratio = emscripten_get_device_pixel_ratio();
-    return {static_cast<float>(width * ratio), static_cast<float>(height * ratio)};
+    // Whole pixels, as a device screen has them and a recorded session's `screen` line says.
+    return {static_cast<float>(std::round(width * ratio)),
+            static_cast<float>(std::round(height * ratio))};
 }
 
 // The screen the game lays itself out on: a phone held sideways as it will be held upright.
@@ -143,22 +149,32 @@ SDL_Window* openWindow(const std::string& title, Uint32 flags) {
 
 WebBackend* WebBackend::current_ = nullptr;
 
-// The state report for JavaScript: valid until the next call.
+// The state report for JavaScript: valid until the next call. A look only, so that the page's
+// readings leave the effects a recorded session's final state reports, as its replay does.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* coopdashStateReport() {
     static std::string line;
-    line = StateReport::takeLine();
+    line = StateReport::line(StateReport::look());
     return line.c_str();
 }
 
-extern "C" EMSCRIPTEN_KEEPALIVE void coopdashBackKey() {
-    // Pressed and released as a key, so that it reaches the game as the back key does.
-    for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
-        SDL_Event event{};
-        event.type = type;
-        event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-        event.key.keysym.sym = SDLK_AC_BACK;
-        event.key.keysym.scancode = SDL_SCANCODE_AC_BACK;
-        SDL_PushEvent(&event);
+// The back key, handed to the game at once (the page calls between frames), so that the page
+// learns whether it ended the game. 1 when the game has ended.
+extern "C" EMSCRIPTEN_KEEPALIVE int coopdashBackKey() {
+    if (WebBackend::takesInput()) {
+        Engine::instance().input().keyReleased(KeyCode::Back);
+        Engine::instance().applySceneChanges(); // as after any input, before the page looks
+    }
+    return Engine::instance().hasEnded() ? 1 : 0;
+}
+
+// A touch that begins and ends at (x, y), points of the scene: the page's way to press one of
+// the game's buttons for the player, heard by the game as any touch is.
+extern "C" EMSCRIPTEN_KEEPALIVE void coopdashTap(double x, double y) {
+    if (WebBackend::takesInput()) {
+        Vec2 at{static_cast<float>(x), static_cast<float>(y)};
+        Engine::instance().input().touchBegan(kPageTouchId, at);
+        Engine::instance().input().touchEnded(kPageTouchId, at);
+        Engine::instance().applySceneChanges();
     }
 }
 
@@ -205,6 +221,11 @@ struct WebBackend::Callbacks {
         return EM_FALSE;
     }
 };
+
+bool WebBackend::takesInput() {
+    return current_ != nullptr && current_->launched_ && !current_->givenUp_ &&
+           !current_->hidden_ && !current_->turned_ && !Engine::instance().hasEnded();
+}
 
 void WebBackend::pageTurned(bool turned) {
     if (current_ != nullptr) {
@@ -351,6 +372,9 @@ bool WebBackend::launchWhenStored() {
         Log::error("no application to launch");
         engine.end();
         return true;
+    }
+    if (options_.beforeLaunch) {
+        options_.beforeLaunch(engine.getView()->frameSize());
     }
     app->launch();
     engine.applySceneChanges();

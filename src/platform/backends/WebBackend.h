@@ -32,8 +32,12 @@ class Renderer;
 // (browsers allow sound only after one), and is suspended while the tab is hidden.
 //
 // JavaScript reaches the game through Module.coopdash:
-//   dump()             the state the scenario driver's `dump` prints, as an object
-//   back()             the back key, as the phone's back button sends it
+//   dump()             the state the scenario driver's `dump` prints, as an object; it leaves
+//                      the effects and pulses in the record (every one since the launch, or
+//                      since a recording's end, up to the record's limit)
+//   back()             the back key, as the phone's back button sends it; true when it ended
+//                      the game
+//   tap(x, y)          a touch begun and ended at (x, y), points of the scene
 //   setTurned(bool)    the screen is turned away from the game's orientation (or back)
 //   isPhoneSideways()  whether the screen is a phone's held sideways
 //   giveUp()           another page takes over: the game stops for good and saves no more
@@ -47,6 +51,9 @@ public:
         Size design{272, 480};
         // The settings file, in a folder kept in the browser's storage.
         std::string settingsFile = "/persistent/settings.json";
+        // Called with the screen in pixels once the settings are loaded and the application
+        // made, just before it launches (a session recorder begins there).
+        std::function<void(Size screen)> beforeLaunch;
     };
 
     // Opens the canvas and makes it the engine's view. Null, with error set, when SDL finds no
@@ -66,6 +73,8 @@ public:
     // What the page tells the running backend (Module.coopdash.setTurned, giveUp).
     static void pageTurned(bool turned);
     static void pageGaveUp();
+    // Whether the game hears input: launched, not given up, not away, not ended.
+    static bool takesInput();
 
 private:
     struct Callbacks;

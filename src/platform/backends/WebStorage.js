@@ -8,7 +8,7 @@
 // State for the page and the tests: Module.coopdash.storage
 //   {loaded, failed, busy, saves, lost, closed}
 // The page hears Module.onStorageLost() once when saving stops working and
-// Module.onStorageBack() when it works again.
+// Module.onStorageBack() when it works again, and Module.onStorageSaved(folder) after each save.
 
 mergeInto(LibraryManager.library, {
   $coopdashStorage__deps: ['$FS'],
@@ -236,6 +236,9 @@ mergeInto(LibraryManager.library, {
           self.scheduleRetry();
         } else {
           state.saves++;
+          if (typeof Module.onStorageSaved === 'function') {
+            Module.onStorageSaved(self.folder);
+          }
           if (state.lost) {
             state.lost = false;
             console.info('coopdash: saving to the browser\'s storage works again');

@@ -137,10 +137,14 @@ std::unique_ptr<WindowBackend> WindowBackend::open(const std::string& title, con
     engine.vibration().setMotor(std::make_unique<ControllerRumble>());
 
     backend->controls_ = std::make_unique<DesktopControls>();
+    backend->windowed_ = {static_cast<float>(width), static_cast<float>(height)};
+    engine.windowMode().setWindow(backend.get());
+    engine.input().setDeviceInUse(InputDevice::KeyboardAndMouse);
     return backend;
 }
 
 WindowBackend::~WindowBackend() {
+    Engine::instance().windowMode().setWindow(nullptr);
     // Closing the audio device waits for its buffers to play out: gone from the screen first.
     if (window_ != nullptr) {
         SDL_HideWindow(window_);
@@ -181,9 +185,23 @@ void WindowBackend::handleEvents(bool& quit) {
 }
 
 void WindowBackend::toggleFullscreen() {
-    bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    Engine::instance().windowMode().setFullscreen(!isFullscreen());
+}
+
+bool WindowBackend::isFullscreen() const {
+    return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
+
+void WindowBackend::setFullscreen(bool on) {
+    SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     modeChangedAt_ = std::max<std::uint64_t>(SDL_GetTicks64(), 1);
+}
+
+void WindowBackend::setWindowedSize(Size pixels) {
+    windowed_ = pixels;
+    if (!isFullscreen()) {
+        SDL_SetWindowSize(window_, static_cast<int>(pixels.width), static_cast<int>(pixels.height));
+    }
 }
 
 void WindowBackend::settleWindowSize() {
@@ -218,6 +236,14 @@ void WindowBackend::handleWindow(const SDL_Event& event) {
     bool minimised =
         event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_MINIMIZED;
     bool restored = event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_RESTORED;
+    if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED &&
+        !isFullscreen() && modeChangedAt_ == 0) {
+        windowed_ = {static_cast<float>(event.window.data1),
+                     static_cast<float>(event.window.data2)};
+    }
+    if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+        Engine::instance().input().interrupt();
+    }
     if (minimised || event.type == SDL_APP_WILLENTERBACKGROUND) {
         Engine::instance().input().enterBackground();
     } else if (restored || event.type == SDL_APP_DIDENTERFOREGROUND) {
@@ -277,6 +303,7 @@ int WindowBackend::run(Application& app) {
             last = SDL_GetPerformanceCounter(); // the game's time did not pass meanwhile
         }
     }
+    engine.windowMode().changed(); // the window as the player leaves it
     return 0;
 }
 

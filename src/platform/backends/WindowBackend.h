@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/Geometry.h"
+#include "platform/WindowMode.h"
 
 #include <cstdint>
 #include <memory>
@@ -24,8 +25,10 @@ class Renderer;
 // (or the one asked for), letterboxed when resized, and maps the desktop's inputs onto the
 // phone's as DesktopControls says: the mouse or a touchscreen for touches, arrow keys / A, D or
 // a controller's stick for the tilt, Space / Up / W for a flap, other keys for the back key.
-// F1 to F12 stay the desktop's: F3 toggles the physics debug view, F11 full screen.
-class WindowBackend {
+// F1 to F12 stay the desktop's: F3 toggles the physics debug view, F11 full screen. It is the
+// engine's windowMode() window while it is open; losing the keyboard focus to another window
+// interrupts the game (InputDispatcher::interrupt).
+class WindowBackend : public WindowMode::Window {
 public:
     struct Options {
         int scale = 0; // 0: the largest that fits
@@ -38,13 +41,18 @@ public:
     // display or no renderer.
     static std::unique_ptr<WindowBackend> open(const std::string& title, const Options& options,
                                                std::string& error);
-    ~WindowBackend();
+    ~WindowBackend() override;
     WindowBackend(const WindowBackend&) = delete;
     WindowBackend& operator=(const WindowBackend&) = delete;
 
     // Launches app and runs frames paced to the clock until the game ends or the window closes.
     // Returns the process exit status.
     int run(Application& app);
+
+    bool isFullscreen() const override;
+    void setFullscreen(bool on) override;
+    Size windowedSize() const override { return windowed_; }
+    void setWindowedSize(Size pixels) override;
 
 private:
     WindowBackend() = default;
@@ -66,6 +74,7 @@ private:
     SDL_Renderer* sdlRenderer_ = nullptr;
     std::unique_ptr<Renderer> renderer_;
     std::unique_ptr<DesktopControls> controls_;
+    Size windowed_; // the window's size out of full screen, in the desktop's pixels
     // SDL ticks (ms) of the last change of mode not yet settled, else 0.
     std::uint64_t modeChangedAt_ = 0;
     std::unique_ptr<FrameTimeLog> frameTimes_;

@@ -218,6 +218,10 @@ void InputDispatcher::touchBegan(int id, Vec2 location) {
     if (observer_ != nullptr) {
         observer_->touchBegan(id, location);
     }
+    beginTouch(id, location);
+}
+
+void InputDispatcher::beginTouch(int id, Vec2 location) {
     if (!enabled_) {
         return;
     }
@@ -322,6 +326,10 @@ void InputDispatcher::keyReleased(KeyCode key) {
     if (observer_ != nullptr) {
         observer_->keyReleased(key);
     }
+    deliverKey(key);
+}
+
+void InputDispatcher::deliverKey(KeyCode key) {
     if (enabled_) {
         deliver<KeyListener>(EventListener::Kind::Key, [&](KeyListener* listener) {
             if (listener->onReleased) {
@@ -344,6 +352,59 @@ void InputDispatcher::acceleration(const Acceleration& value) {
                                            }
                                            return false;
                                        });
+    }
+}
+
+void InputDispatcher::padPressed(PadButton button) {
+    if (observer_ != nullptr) {
+        observer_->padPressed(button);
+    }
+    if (!enabled_) {
+        return;
+    }
+    bool taken = false;
+    deliver<PadListener>(EventListener::Kind::Pad, [&](PadListener* listener) {
+        taken = listener->onPressed && listener->onPressed(button);
+        return taken;
+    });
+    // Set after the delivery: a menu tells by it whether its focus was on show before this press.
+    device_ = InputDevice::Controller;
+    if (taken) {
+        return;
+    }
+    switch (button) {
+    case PadButton::A:
+    case PadButton::Up:
+        flap();
+        break;
+    case PadButton::B:
+    case PadButton::Back:
+    case PadButton::Start:
+        deliverKey(KeyCode::Back);
+        break;
+    default:
+        break;
+    }
+}
+
+Vec2 InputDispatcher::flapSpot() {
+    Engine& engine = Engine::instance();
+    Vec2 origin = engine.getVisibleOrigin();
+    return {origin.x + engine.getVisibleSize().width / 2, origin.y + 1};
+}
+
+void InputDispatcher::flap() {
+    Vec2 at = flapSpot();
+    beginTouch(kFlapTouchId, at);
+    endTouch(kFlapTouchId, at, false);
+}
+
+void InputDispatcher::interrupt() {
+    if (observer_ != nullptr) {
+        observer_->interrupted();
+    }
+    if (Application* app = Application::shared()) {
+        app->interrupted();
     }
 }
 

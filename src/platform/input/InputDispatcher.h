@@ -46,6 +46,22 @@ public:
     // here, like the input around it, so that an observer hears it in its place.
     void enterBackground();
     void enterForeground();
+    // A game controller's button went down. The pad listeners hear it first, top-drawn first
+    // (a menu takes it to move its focus or press its focused item); a press none takes is the
+    // phone's: A and the D-pad's up flap (a touch at the bottom centre of the visible area,
+    // where no button stands), B, Back and Start are the back key, the rest do nothing (the
+    // pad's tilt is the backend's). The device in use is the controller from then on.
+    void padPressed(PadButton button);
+    // A flap without aiming is a touch here, with this id: no button stands there.
+    static constexpr int kFlapTouchId = -2;
+    static Vec2 flapSpot();
+    // The player's attention was called away for a moment: the last controller unplugged, or
+    // the window lost the keyboard focus to another. The shared application hears it.
+    void interrupt();
+    // What the player last played with; backends set it as their input comes (a touch is the
+    // phone's, unless the backend says otherwise). Touch until then.
+    InputDevice deviceInUse() const { return device_; }
+    void setDeviceInUse(InputDevice device) { device_ = device; }
     // Whether the touch id is down (began, not yet ended) as far as delivery goes.
     bool isTouchDown(int id) const;
     // Hears all of the above from now on, before any listener; null for none. Not owned: the
@@ -84,7 +100,11 @@ private:
                                                 const PhysicsWorld* world);
     bool isCurrent(const Order& order) const;
     void walkForOrder(Order& order);
+    void beginTouch(int id, Vec2 location);
     void endTouch(int id, Vec2 location, bool cancelled);
+    void deliverKey(KeyCode key);
+    // A's and the D-pad's flap, unheard by the observer (which heard the press).
+    void flap();
     // Calls deliverTo(listener) for each live listener of kind whose node runs (in the scene of
     // world, when one is given), top-drawn first, until it returns true. Listeners removed
     // meanwhile are skipped, and dropped afterwards.
@@ -105,6 +125,7 @@ private:
     std::vector<TouchListener*> claimers_; // endTouch's list, kept for its capacity
     int dispatching_ = 0;
     bool enabled_ = true;
+    InputDevice device_ = InputDevice::Touch;
     InputObserver* observer_ = nullptr;
 };
 

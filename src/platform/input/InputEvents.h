@@ -32,4 +32,35 @@ const char* keyName(KeyCode key);
 // not tell apart); false for anything else.
 bool keyFromName(const std::string& name, KeyCode& key);
 
+// A game controller's press, in SDL's mapping of its buttons (A is the bottom face button,
+// whatever the pad prints on it). The D-pad's directions and the left stick's are apart: the
+// D-pad's up also flaps in play, the stick's never does.
+enum class PadButton {
+    A,
+    B,
+    Back,
+    Start,
+    Up,
+    Down,
+    Left,
+    Right,
+    StickUp,
+    StickDown,
+    StickLeft,
+    StickRight,
+};
+
+// The driver's names: "a", "b", "back", "start", "up", "down", "left", "right", "stick-up",
+// "stick-down", "stick-left", "stick-right".
+const char* padButtonName(PadButton button);
+// False for a name that is none of them.
+bool padButtonFromName(const std::string& name, PadButton& button);
+
+// What the player last played with: the game names its controls by it.
+enum class InputDevice {
+    Touch,            // a phone's screen and tilt (headless runs too)
+    KeyboardAndMouse, // a desktop's
+    Controller,       // a game controller
+};
+
 } // namespace engine

@@ -22,6 +22,8 @@ public:
     virtual void acceleration(const Acceleration& value) = 0;
     virtual void enteredBackground() = 0;
     virtual void enteredForeground() = 0;
+    virtual void padPressed(PadButton button) = 0;
+    virtual void interrupted() = 0;
 };
 
 } // namespace engine

@@ -17,7 +17,7 @@ class PhysicsContact;
 // drawn on top hear first.
 class EventListener : public Ref {
 public:
-    enum class Kind { Touch, Key, Accelerometer, Contact };
+    enum class Kind { Touch, Key, Accelerometer, Contact, Pad };
     Kind kind() const { return kind_; }
     Node* node() const { return node_; }
     // Bound to a node and not removed since.
@@ -69,6 +69,17 @@ public:
     AccelerometerListener() : EventListener(Kind::Accelerometer) {}
 
     std::function<void(const Acceleration&)> onAcceleration;
+};
+
+// A game controller's presses. onPressed returns true when it took the press: the listeners
+// below do not hear it, and the engine does nothing else with it (see InputDispatcher).
+class PadListener : public EventListener {
+public:
+    static PadListener* create() { return createObject<PadListener>(); }
+    bool init() { return true; }
+    PadListener() : EventListener(Kind::Pad) {}
+
+    std::function<bool(PadButton)> onPressed;
 };
 
 // Physics contacts reported by the world of the bound node's scene, and no other's (during a

@@ -5,6 +5,7 @@
 
 #include "platform/Log.h"
 #include "platform/Node.h"
+#include "platform/SteadyExp.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/ValueChecks.h"
 
@@ -20,7 +21,7 @@ namespace {
 void updateVelocity(cpBody* body, cpVect gravity, cpFloat damping, cpFloat dt) {
     auto* self = static_cast<PhysicsBody*>(cpBodyGetUserData(body));
     if (float linear = self->getLinearDamping(); linear > 0) {
-        cpBodySetVelocity(body, cpvmult(cpBodyGetVelocity(body), std::exp(-linear * dt)));
+        cpBodySetVelocity(body, cpvmult(cpBodyGetVelocity(body), steadyExp(-linear * dt)));
     }
     cpBodyUpdateVelocity(body, gravity, damping, dt);
 }

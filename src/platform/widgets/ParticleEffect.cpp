@@ -277,15 +277,17 @@ void ParticleEffect::drawDot(Renderer& renderer, const Transform& world, Vec2 ce
 }
 
 void ParticleEffect::draw(Renderer& renderer, const Transform& world, float opacity) {
-    if (picture_ == nullptr || alive_ == 0) {
+    const bool reduced = Engine::instance().isReducedMotion();
+    if (picture_ == nullptr || alive_ == 0 || (reduced && kind_ == Kind::Fireworks)) {
         return;
     }
+    const std::size_t every = reduced ? kReducedMotionShare : 1;
     if (SDL_Texture* uploaded = picture_->on(renderer.sdl())) {
         // Particles are drawn at many sizes: filter, or small ones come out blocky.
         SDL_SetTextureScaleMode(uploaded, SDL_ScaleModeLinear);
     }
     const Color3 tint = getColor();
-    for (std::size_t i = 0; i < alive_; ++i) {
+    for (std::size_t i = 0; i < alive_; i += every) {
         const Particle& p = particles_[i];
         const float alpha = opacity * opacityOf(p);
         const Color3 color = modulate(p.color, tint);
@@ -365,6 +367,9 @@ void ParticleEffect::drawFirework(Renderer& renderer, const Transform& world, co
 void ParticleEffect::describeState(nlohmann::json& state) const {
     state["effect"] = kindName(kind_);
     state["maxParticles"] = maxParticles();
+    if (Engine::instance().isReducedMotion()) {
+        state["reducedMotion"] = true;
+    }
 }
 
 } // namespace engine

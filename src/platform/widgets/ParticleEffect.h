@@ -45,6 +45,9 @@ public:
     // maxParticles outside 0..kParticleLimit is brought into it, with a warning.
     bool init(Kind kind, int maxParticles);
     static constexpr int kParticleLimit = 10000;
+    // With the engine's reduced motion, one snow or rain particle in this many is drawn and
+    // fireworks are not; each simulates as ever. The state then says "reducedMotion".
+    static constexpr std::size_t kReducedMotionShare = 3;
 
     const char* className() const override { return "ParticleEffect"; }
 

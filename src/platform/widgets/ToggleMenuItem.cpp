@@ -21,6 +21,13 @@ bool ToggleMenuItem::init(Handler handler, const std::vector<MenuItem*>& items) 
     return true;
 }
 
+void ToggleMenuItem::onEnter() {
+    MenuItem::onEnter();
+    if (source_) {
+        setSelectedIndex(source_());
+    }
+}
+
 void ToggleMenuItem::setSelectedIndex(std::size_t index) {
     if (index >= items_.size() || index == index_) {
         return;

@@ -5,6 +5,7 @@
 #include "platform/RefVector.h"
 #include "platform/widgets/MenuItem.h"
 
+#include <functional>
 #include <vector>
 
 namespace engine {
@@ -21,6 +22,10 @@ public:
 
     void setSelectedIndex(std::size_t index);
     std::size_t getSelectedIndex() const { return index_; }
+    // Asked for the sub-item to show each time the toggle enters, for a value that may have
+    // changed while it was off the stage (in a scene pushed over its own); empty for none.
+    void setIndexSource(std::function<std::size_t()> source) { source_ = std::move(source); }
+    void onEnter() override;
     MenuItem* selectedItem() const { return items_.at(index_); }
 
     void selected() override;
@@ -32,6 +37,7 @@ public:
 private:
     RefVector<MenuItem> items_;
     std::size_t index_ = 0;
+    std::function<std::size_t()> source_;
 };
 
 } // namespace engine

@@ -1,5 +1,7 @@
 #pragma once
 
+// Actors on the headless engine, stepped by seconds, with a chicken of their own.
+
 #include "actors/Chicken.h"
 #include "platform/Sprite.h"
 #include "support/EngineFixture.h"

@@ -1,3 +1,5 @@
+// The sky behind every level, and the background without its picture.
+
 #include "actors/BackgroundLayer.h"
 
 #include "game/actors/ActorFixture.h"

@@ -1,9 +1,12 @@
+// The hint at the first start of level one: when it shows, and what ends it.
+
 #include "hud/FirstPlayHint.h"
 
 #include "actors/ActorConventions.h"
 #include "platform/physics/PhysicsBody.h"
 #include "scenes/GameScene.h"
 #include "support/GameFixture.h"
+#include "support/ScreenPixels.h"
 
 namespace {
 
@@ -68,3 +71,36 @@ TEST_F(FirstPlayHintTest, ItGoesAfterFiveSecondsOfPlay) {
 }
 
 } // namespace
+
+// Paused by a key (no touch took it away), the pause's picture of the level leaves the hint's
+// text out, or it would show through the pause's buttons: it is the picture of the same level
+// without a hint. The level keeps its hint.
+TEST_F(FirstPlayHintTest, ThePausesPictureLeavesItOut) {
+    auto pausedPicture = [this] {
+        backend->key(engine::KeyCode::Back);
+        frames(1);
+        EXPECT_EQ(eng().sceneStack().size(), 2u);
+        ScreenPixels screen = ScreenPixels::grab(*backend);
+        std::vector<engine::Color3> band; // the hint's lines, 54 to 118 points above the middle
+        for (int row = 240 - 118; row <= 240 - 54; ++row) {
+            for (int x = 0; x < 272; ++x) {
+                band.push_back(screen.at(x, row));
+            }
+        }
+        eng().popScene();
+        frames(1);
+        return band;
+    };
+    play(1);
+    ASSERT_TRUE(hintShown());
+    std::vector<engine::Color3> withHint = pausedPicture();
+    EXPECT_TRUE(find("FirstPlayHint")->isVisible());
+    play(1); // the hint shown once: none now, and the same level's start
+    ASSERT_FALSE(hintShown());
+    std::vector<engine::Color3> without = pausedPicture();
+    int differing = 0;
+    for (std::size_t i = 0; i < withHint.size(); ++i) {
+        differing += withHint[i] == without[i] ? 0 : 1;
+    }
+    EXPECT_EQ(differing, 0);
+}

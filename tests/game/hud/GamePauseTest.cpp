@@ -1,7 +1,10 @@
+// The pause scene: its snapshot, buttons and keys, the sound toggle and the sensitivity slider.
+
 #include "hud/GamePause.h"
 
 #include "game/hud/HudFixture.h"
 #include "platform/physics/PhysicsBody.h"
+#include "platform/widgets/BitmapLabel.h"
 #include "platform/widgets/RenderTarget.h"
 #include "platform/widgets/Slider.h"
 #include "platform/widgets/SpriteMenuItem.h"
@@ -142,7 +145,6 @@ TEST_F(GamePauseTest, TheGameStandsStillWhilePausedAndContinueResumesIt) {
     EXPECT_EQ(body->getVelocity(), velocity);
     EXPECT_EQ(ticker->ticks, ticks);
     EXPECT_EQ(find("SpriteMenuItem"), nullptr) << "the panel's steps are held too";
-    EXPECT_FALSE(settings().has("isLevel1Lock"));
 
     tapContinue();
     EXPECT_EQ(stack(), std::vector<std::string>{"Scene"});
@@ -156,7 +158,7 @@ TEST_F(GamePauseTest, TheGameStandsStillWhilePausedAndContinueResumesIt) {
     EXPECT_NE(find("SpriteMenuItem"), nullptr);
 }
 
-TEST_F(GamePauseTest, BackLeavesForLevelSelectionAloneAndUnlocksNothing) {
+TEST_F(GamePauseTest, BackFromAnEndedLevelLeavesAtOnceAndStoresNothingMore) {
     settings().setInt("levelSelect", 2);
     hud->onGameEnd(3);
     frames(60); // the final number is sliding; the buttons are not shown yet
@@ -168,6 +170,44 @@ TEST_F(GamePauseTest, BackLeavesForLevelSelectionAloneAndUnlocksNothing) {
     EXPECT_EQ(stack(), std::vector<std::string>{"LevelSelectScene"});
     frames(60);
     EXPECT_EQ(settings().values(), before);
+}
+
+// While the level is under way the arrow asks "leave the level?" first: its no stands where the
+// arrow stood, so a second tap answers no; yes leaves; continue stays where it is and works.
+TEST_F(GamePauseTest, LeavingALevelUnderWayAsksFirstAndASecondTapAnswersNo) {
+    auto question = [&] { return find("LeaveQuestion"); };
+    auto back = [&] { return findAs<engine::ImageMenuItem>("ImageMenuItem", 1); };
+    pauseByButton();
+    EXPECT_EQ(question(), nullptr) << "made when first asked";
+    tapBack();
+    ASSERT_NE(question(), nullptr);
+    EXPECT_TRUE(question()->isVisible());
+    EXPECT_FALSE(back()->isVisible());
+    EXPECT_FALSE(eng().isInTransition());
+    std::vector<std::string> words;
+    for (int i = 0; auto* label = findAs<engine::BitmapLabel>("BitmapLabel", i); ++i) {
+        words.push_back(label->getString());
+    }
+    EXPECT_EQ(words, (std::vector<std::string>{"leave the level?", "yes", "yes", "no", "no"}));
+    auto* no = findAs<engine::SpriteMenuItem>("SpriteMenuItem", 1);
+    EXPECT_EQ(no->getPosition(), (Vec2{111, 270}));
+
+    tapBack(); // the second tap: no
+    EXPECT_FALSE(question()->isVisible());
+    EXPECT_TRUE(back()->isVisible());
+    EXPECT_EQ(stack(), (std::vector<std::string>{"Scene", "Scene"}));
+
+    tapBack();
+    tapContinue(); // continue stays where it is, question or not
+    EXPECT_EQ(stack(), std::vector<std::string>{"Scene"});
+
+    pauseByButton();
+    tapBack();
+    auto* yes = findAs<engine::SpriteMenuItem>("SpriteMenuItem", 0);
+    backend->tap(yes->getPosition());
+    EXPECT_TRUE(eng().isInTransition());
+    frames(60);
+    EXPECT_EQ(stack(), std::vector<std::string>{"LevelSelectScene"});
 }
 
 TEST_F(GamePauseTest, OpeningWritesNothingAndPlacesTheThumbFromTheStoredSensitivity) {
@@ -259,7 +299,7 @@ TEST_F(GamePauseTest, TheSnapshotShowsTheWholeGameUprightAndGrey) {
 }
 
 TEST_F(GamePauseTest, AMissingSnapshotGivesThePauseSceneWithoutAPicture) {
-    engine::Scene* scene = coopdash::GamePause::scene(nullptr, nullptr);
+    engine::Scene* scene = coopdash::GamePause::scene(nullptr, nullptr, false);
     ASSERT_NE(scene, nullptr);
     ASSERT_EQ(scene->getChildren().size(), 1u);
     EXPECT_STREQ(scene->getChildren()[0]->className(), "GamePause");

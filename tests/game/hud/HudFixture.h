@@ -1,5 +1,7 @@
 #pragma once
 
+// The heads-up display in a stand-in for the game scene.
+
 #include "hud/StatusLayer.h"
 #include "platform/Sprite.h"
 #include "scenes/GameFlow.h"

@@ -1,11 +1,15 @@
+// The heads-up display: its layout, lives and score, the end panels and their buttons.
+
 #include "actors/ActorConventions.h"
 #include "game/hud/HudFixture.h"
 #include "level/LevelTable.h"
 #include "platform/StateReport.h"
 #include "platform/widgets/BitmapLabel.h"
+#include "platform/widgets/Menu.h"
 #include "platform/widgets/SpriteMenuItem.h"
 #include "vocabulary/SettingsKeys.h"
 
+#include <algorithm>
 #include <array>
 #include <climits>
 #include <nlohmann/json.hpp>
@@ -104,23 +108,31 @@ TEST_F(StatusLayerTest, ShowLifesShowsTheIconsBelowTheCount) {
         hud->showLifes(c.count);
         EXPECT_EQ(lifeIconsShown(), c.shown) << "showLifes(" << c.count << ")";
     }
-    EXPECT_EQ(hud->getChildren().size(), 5u);
 }
 
 // A life lost (fewer lives than shown) is felt as a short pulse, unless sound is muted; an extra
 // life, or the same count again, is not. The state report lists the pulses.
-TEST_F(StatusLayerTest, ALifeLostSendsAShortPulseUnlessMuted) {
+TEST_F(StatusLayerTest, ALifeLostSendsAShortPulseUnlessTheVibrationIsOff) {
+    // Without a vibration key of its own, the pulse follows the stored sound switch (files from
+    // when the speaker muted both); with one, the key alone decides, whatever the sound.
     struct Case {
         int count;
-        bool muted;
+        std::optional<bool> soundOn;
+        std::optional<bool> vibrationOn;
         std::vector<int> pulses;
     };
-    for (const Case& c : {Case{2, false, {150}}, Case{2, false, {}}, Case{3, false, {}},
-                          Case{1, true, {}}, Case{0, false, {150}}}) {
-        audio().setEffectsVolume(c.muted ? 0 : 1);
+    for (const Case& c : {Case{2, {}, {}, {150}}, Case{2, {}, {}, {}}, Case{3, {}, {}, {}},
+                          Case{1, false, {}, {}}, Case{0, true, {}, {150}}, Case{3, {}, {}, {}},
+                          Case{2, false, true, {150}}, Case{1, true, false, {}}}) {
+        if (c.soundOn) {
+            settings().setBool(coopdash::settings::kSoundOn, *c.soundOn);
+        }
+        if (c.vibrationOn) {
+            settings().setBool(coopdash::settings::kVibrationOn, *c.vibrationOn);
+        }
         hud->showLifes(c.count);
         EXPECT_EQ(engine::StateReport::take()["vibrations"], nlohmann::json(c.pulses))
-            << "showLifes(" << c.count << ")" << (c.muted ? " muted" : "");
+            << "showLifes(" << c.count << ")";
     }
 }
 
@@ -144,6 +156,7 @@ TEST_F(StatusLayerTest, DefeatShowsThePictureThenTheFinalNumberThenTheButtons) {
     ASSERT_NE(gameOver, nullptr);
     EXPECT_EQ(gameOver->getPosition(), (Vec2{136, 385}));
     EXPECT_EQ(gameOver->getOpacity(), 255);
+    EXPECT_EQ(settings().getBool("isLevel4Lock", true), false) << "stored as the level ends";
 
     frames(29);
     EXPECT_EQ(finalNumber(), nullptr);
@@ -158,11 +171,9 @@ TEST_F(StatusLayerTest, DefeatShowsThePictureThenTheFinalNumberThenTheButtons) {
 
     frames(47);
     EXPECT_FALSE(buttonsShown());
-    EXPECT_FALSE(settings().has("isLevel4Lock"));
     frames(1); // 1.3 s
     EXPECT_TRUE(buttonsShown());
     EXPECT_EQ(number->getPosition(), (Vec2{136, 250}));
-    EXPECT_EQ(settings().getBool("isLevel4Lock", true), false);
     EXPECT_EQ(hud->describe()["state"]["score"], 4);
 }
 
@@ -172,13 +183,12 @@ TEST_F(StatusLayerTest, VictoryShowsThePictureThenTheButtonsHalfASecondLater) {
     engine::Sprite* head = picture("image/head.png");
     ASSERT_NE(head, nullptr);
     EXPECT_EQ(head->getPosition(), (Vec2{136, 370}));
+    EXPECT_EQ(settings().getBool("isLevel6Lock", true), false) << "stored as the level ends";
 
     frames(29);
     EXPECT_FALSE(buttonsShown());
-    EXPECT_FALSE(settings().has("isLevel6Lock"));
     frames(1);
     ASSERT_TRUE(buttonsShown());
-    EXPECT_EQ(settings().getBool("isLevel6Lock", true), false);
     EXPECT_EQ(finalNumber(), nullptr);
 
     auto* restart = findAs<engine::SpriteMenuItem>("SpriteMenuItem", 0);
@@ -203,8 +213,8 @@ TEST_F(StatusLayerTest, TheVictoryPanelShowsTheWinsTimeAndTheBestOfTheLevel) {
         std::vector<std::string> lines;
         int stored;
     };
-    for (const Case& c : {Case{1499, {"time 0:25", "best 0:16"}, 1000},
-                          Case{599, {"time 0:10", "new best"}, 600}}) {
+    for (const Case& c : {Case{1499, {"time 0:25", "best 0:16", "most stars 3"}, 1000},
+                          Case{599, {"time 0:10", "new best", "most stars 3"}, 600}}) {
         TearDown();
         SetUp(); // a new display, one frame of play
         settings().setInt("levelSelect", 2);
@@ -225,6 +235,96 @@ TEST_F(StatusLayerTest, TheVictoryPanelShowsTheWinsTimeAndTheBestOfTheLevel) {
     }
 }
 
+// The end of a level is stored in the frame it is decided: a pause and leave before the panel's
+// buttons show (or a closed window) keeps the next level open and the win's time and stars.
+TEST_F(StatusLayerTest, TheLevelsEndIsStoredAtOnceWhateverThePlayerDoesNext) {
+    for (bool won : {true, false}) {
+        TearDown();
+        SetUp();
+        settings().setInt("levelSelect", 1);
+        if (won) {
+            hud->onGameWin();
+        } else {
+            hud->onGameEnd(2);
+        }
+        backend->key(engine::KeyCode::Back);
+        backend->tap({111, 270}); // the pause scene's arrow: no question after the end
+        frames(60);
+        ASSERT_EQ(stack(), std::vector<std::string>{"LevelSelectScene"}) << won;
+        nlohmann::json expected = {{"levelSelect", 1}, {"isLevel2Lock", false}};
+        if (won) {
+            expected["level1BestFrames"] = 1;
+            expected["level1Stars"] = 3;
+        }
+        EXPECT_EQ(settings().values(), expected) << won;
+    }
+}
+
+// Stars by lives lost (an extra life does not give one back); the panel shows the win's as a row
+// of three, the dimmed ones not earned, and the level's most; the store keeps the most.
+TEST_F(StatusLayerTest, TheVictoryPanelShowsTheWinsStarsAndTheLevelsMost) {
+    struct Case {
+        std::vector<int> livesShown;
+        int storedStars; // 0: none stored
+        int stars;
+        std::string mostLine;
+        int stored;
+    };
+    for (const Case& c :
+         {Case{{}, 0, 3, "most stars 3", 3}, Case{{2}, 0, 2, "most stars 2", 2},
+          Case{{2, 1}, 0, 1, "most stars 1", 1}, Case{{2, 3, 2}, 0, 1, "most stars 1", 1},
+          Case{{1}, 3, 1, "most stars 3", 3}, Case{{2}, 1, 2, "most stars 2", 2}}) {
+        TearDown();
+        SetUp();
+        settings().setInt("levelSelect", 4);
+        if (c.storedStars > 0) {
+            settings().setInt("level4BestFrames", 100);
+            settings().setInt("level4Stars", c.storedStars);
+        }
+        for (int lives : c.livesShown) {
+            hud->showLifes(lives);
+        }
+        hud->onGameWin();
+        engine::Sprite* banner = picture("image/head.png");
+        ASSERT_NE(banner, nullptr);
+        std::vector<bool> earned;
+        for (engine::Node* child : banner->getChildren()) {
+            auto* star = dynamic_cast<engine::Sprite*>(child);
+            if (star != nullptr && star->pictureName() == "image/star.png") {
+                earned.push_back(star->getColor() == engine::Color3{255, 255, 255});
+            }
+        }
+        std::vector<bool> expected(3, false);
+        std::fill_n(expected.begin(), c.stars, true);
+        EXPECT_EQ(earned, expected) << c.stars;
+        EXPECT_EQ(captionsOf(banner).back(), c.mostLine);
+        EXPECT_EQ(settings().getInt("level4Stars", 0), c.stored) << c.stars;
+    }
+}
+
+// A lost life flashes the edge of the screen red for a moment; with reduced motion it does not.
+// An extra life flashes nothing.
+TEST_F(StatusLayerTest, ALostLifeFlashesTheEdgeUnlessReducedMotion) {
+    auto flash = [&] { return find("EdgeFlash"); };
+    hud->showLifes(3);
+    EXPECT_EQ(flash(), nullptr);
+    hud->showLifes(2);
+    ASSERT_NE(flash(), nullptr);
+    EXPECT_TRUE(flash()->isVisible());
+    EXPECT_EQ(flash()->getOpacity(), 255);
+    frames(12);
+    EXPECT_LT(flash()->getOpacity(), 255) << "it fades";
+    frames(20);
+    EXPECT_FALSE(flash()->isVisible()) << "gone after 0.4 s";
+    hud->showLifes(3);
+    EXPECT_FALSE(flash()->isVisible());
+
+    settings().setBool("reducedMotion", true);
+    hud->showLifes(1);
+    frames(1);
+    EXPECT_FALSE(flash()->isVisible());
+}
+
 TEST_F(StatusLayerTest, NumbersCarryWhatTheyCount) {
     engine::Sprite* bird = nullptr;
     for (engine::Node* child : scoreLabel()->getChildren()) {
@@ -242,13 +342,14 @@ TEST_F(StatusLayerTest, NumbersCarryWhatTheyCount) {
 }
 
 // The stored level, or none; what the panel unlocks (null: nothing), what next level starts
-// (none: the button does nothing).
+// (none: the finale after the last level, or else nothing).
 constexpr int kLast = coopdash::kLevelCount;
 
 struct LevelCase {
     std::optional<int> stored;
     std::optional<int> unlocked;
     std::optional<int> started;
+    bool finale = false; // next level leads to the finale
 };
 
 class PanelButtonsTest : public StatusLayerTest, public testing::WithParamInterface<LevelCase> {
@@ -269,6 +370,7 @@ TEST_P(PanelButtonsTest, ThePanelUnlocksTheLevelAfterTheStoredOne) {
     if (std::optional<int> level = GetParam().stored;
         level && *level >= 1 && *level <= coopdash::kLevelCount) {
         expected["level" + std::to_string(*level) + "BestFrames"] = 1;
+        expected["level" + std::to_string(*level) + "Stars"] = 3;
     }
     if (GetParam().unlocked) {
         expected[coopdash::settings::levelLockKey(*GetParam().unlocked)] = false;
@@ -278,7 +380,7 @@ TEST_P(PanelButtonsTest, ThePanelUnlocksTheLevelAfterTheStoredOne) {
     EXPECT_EQ(settings().values(), expected);
 }
 
-TEST_P(PanelButtonsTest, NextLevelStoresAndStartsTheFollowingLevelUpToTheLast) {
+TEST_P(PanelButtonsTest, NextLevelStartsTheFollowingLevelAndAfterTheLastTheFinale) {
     hud->onGameWin();
     frames(31);
     nlohmann::json before = settings().values();
@@ -288,6 +390,11 @@ TEST_P(PanelButtonsTest, NextLevelStoresAndStartsTheFollowingLevelUpToTheLast) {
         EXPECT_TRUE(eng().isInTransition());
         frames(60);
         EXPECT_EQ(stack(), std::vector<std::string>{"GameScene"});
+    } else if (GetParam().finale) {
+        EXPECT_EQ(settings().values(), before);
+        EXPECT_TRUE(eng().isInTransition());
+        frames(60);
+        EXPECT_EQ(stack(), std::vector<std::string>{"FinaleScene"});
     } else {
         EXPECT_EQ(settings().values(), before);
         EXPECT_FALSE(eng().isInTransition());
@@ -298,7 +405,7 @@ TEST_P(PanelButtonsTest, NextLevelStoresAndStartsTheFollowingLevelUpToTheLast) {
 INSTANTIATE_TEST_SUITE_P(StoredLevels, PanelButtonsTest,
                          testing::Values(LevelCase{std::nullopt, 1, 1}, LevelCase{1, 2, 2},
                                          LevelCase{kLast - 1, kLast, kLast},
-                                         LevelCase{kLast, kLast + 1, std::nullopt},
+                                         LevelCase{kLast, kLast + 1, std::nullopt, true},
                                          LevelCase{INT_MAX, std::nullopt, std::nullopt}),
                          [](const testing::TestParamInfo<LevelCase>& level) {
                              return level.param.stored
@@ -318,6 +425,25 @@ TEST_F(StatusLayerTest, RestartStartsANewGameSceneOfTheSameLevel) {
     frames(1);
     EXPECT_EQ(stack(), std::vector<std::string>{"GameScene"});
     EXPECT_EQ(settings().getInt("levelSelect", 0), 4);
+}
+
+TEST_F(StatusLayerTest, APadPlaysOnThroughTheEndPanelsButtonsAndNeverPressesThePauseButton) {
+    settings().setInt("levelSelect", 5);
+    backend->pad(engine::PadButton::A); // a flap in play: the pause button takes no focus
+    backend->pad(engine::PadButton::A);
+    EXPECT_EQ(stack(), std::vector<std::string>{"Scene"});
+    EXPECT_FALSE(findAs<engine::Menu>("Menu", 0)->describe().contains("state"));
+    hud->onGameWin();
+    frames(30);
+    ASSERT_TRUE(buttonsShown());
+    auto* menu = findAs<engine::Menu>("Menu", 1);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->describe()["state"]["focused"], 0) << "shown at once: the pad is in use";
+    backend->pad(engine::PadButton::Right);
+    EXPECT_EQ(menu->describe()["state"]["focused"], 1);
+    backend->pad(engine::PadButton::A);
+    EXPECT_TRUE(eng().isInTransition()) << "the next level starts";
+    EXPECT_EQ(settings().getInt("levelSelect", 0), 6);
 }
 
 } // namespace

@@ -1,3 +1,5 @@
+// The level's contacts: birds beaten and bumped, eggs laid and taken, their surprises in play.
+
 #include "actors/ActorConventions.h"
 #include "actors/Egg.h"
 #include "game/level/ExpectedLevels.h"

@@ -1,3 +1,5 @@
+// The cues of a level: the egg's caption and the marks where the chicken comes back.
+
 #include "actors/ActorConventions.h"
 #include "game/level/ExpectedLevels.h"
 #include "game/level/LevelFixture.h"

@@ -1,5 +1,7 @@
 #pragma once
 
+// What each level holds on the 272 x 480 screen, written out apart from the level table.
+
 #include "platform/Geometry.h"
 
 #include <map>

@@ -1,5 +1,7 @@
 #pragma once
 
+// A level layer in a physics scene, with a recording delegate and seeded draws.
+
 #include "actors/Chicken.h"
 #include "level/LevelLayer.h"
 #include "level/LevelLayerFactory.h"

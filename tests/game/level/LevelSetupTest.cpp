@@ -1,3 +1,5 @@
+// Every level's set-up against its expected row: chicken, scenery, flock, weather, ground.
+
 #include "actors/ActorConventions.h"
 #include "actors/EnemyBird.h"
 #include "game/level/ExpectedLevels.h"
@@ -123,6 +125,14 @@ TEST_P(EveryLevel, RebirthSpotsSpawnPlacesAndOddsFollowItsTable) {
     EXPECT_EQ(table->spawnCalls, want.spawnCalls);
 }
 
+TEST(ExpectedLevelRows, EveryLevelHasItsRowInItsPlace) {
+    ASSERT_EQ(expectedLevels().size(), static_cast<std::size_t>(coopdash::kLevelCount))
+        << "a level added needs its row in tests/game/level/ExpectedLevels.h (docs/levels.md)";
+    for (std::size_t row = 0; row < expectedLevels().size(); ++row) {
+        EXPECT_EQ(expectedLevels()[row].number, static_cast<int>(row) + 1);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Levels, EveryLevel, testing::ValuesIn(expectedLevels()),
                          [](const testing::TestParamInfo<ExpectedLevel>& param) {
                              return "Level" + std::to_string(param.param.number);
@@ -203,7 +213,7 @@ TEST_F(TallScreenLevel, SoilFillsTheScreenUnderTheGroundAndFireworksRiseFromTheG
     EXPECT_EQ(soil->getPhysicsBody(), nullptr);
     float half = soil->getContentSize().height * soil->getScaleY() / 2;
     EXPECT_NEAR(soil->getPositionY() - half, -1, 0.01); // a point past the edge
-    EXPECT_NEAR(soil->getPositionY() + half, foot, 0.01);
+    EXPECT_NEAR(soil->getPositionY() + half, foot + 1, 0.01); // a point under the ground
     EXPECT_EQ(child(coopdash::TAG_FIREWORKS)->getPosition(), (Vec2{136, foot}));
 
     frames(1);
@@ -254,8 +264,8 @@ TEST_F(LevelTest, ReportsAreSkippedWithoutADelegate) {
     EXPECT_TRUE(delegate.calls.empty());
 }
 
-TEST(LevelTables, OnlyNumbersOneToNineNameALevel) {
-    for (int number : {0, -1, 10}) {
+TEST(LevelTables, OnlyNumbersFromOneToTheCountNameALevel) {
+    for (int number : {0, -1, coopdash::kLevelCount + 1}) {
         EXPECT_EQ(coopdash::findLevelTable(number), nullptr) << number;
         EXPECT_EQ(coopdash::createLevelLayer(number), nullptr) << number;
     }

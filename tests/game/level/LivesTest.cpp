@@ -1,3 +1,5 @@
+// Lives in play: a lost life, the rebirth and its spot, the last life, a win only while playing.
+
 #include "actors/ActorConventions.h"
 #include "game/level/ExpectedLevels.h"
 #include "game/level/LevelFixture.h"
@@ -193,6 +195,35 @@ TEST_F(LivesTest, ALifeIsLostOnlyWhileTheLevelIsPlayed) {
     partAt(bird(1), -20);
     EXPECT_EQ(layer->getLives(), 1);
     EXPECT_EQ(delegate.calls, Calls{"showLifes 1"});
+}
+
+// The shield blinks over its last 1.5 s, so the player sees it is about to end: at the start of
+// a level, and after a rebirth while the starting shield's timer still runs (that timer ends the
+// shield, so the blink follows it, not the rebirth). A picture only: the shield ends as before.
+TEST_F(LivesTest, TheShieldBlinksOverItsLastSecondAndAHalf) {
+    for (bool reborn : {false, true}) {
+        start(2);
+        if (reborn) {
+            loseLife();
+        }
+        int firstDim = -1;
+        int frame = 0;
+        bool dimAndFullAgain = false;
+        // Down for 3 s after the lost life, then shielded again until the first timer ends.
+        for (; frame < 400 && (frame < 200 || layer->isInvincible()); ++frame) {
+            frames(1);
+            const auto opacity = child(TAG_DEFEND)->getOpacity();
+            if (opacity < 255 && firstDim < 0) {
+                firstDim = frame;
+            }
+            dimAndFullAgain = dimAndFullAgain || (firstDim >= 0 && opacity == 255);
+        }
+        EXPECT_NEAR(firstDim, 270, 2) << "1.5 s before the 6 s shield ends; reborn " << reborn;
+        EXPECT_TRUE(dimAndFullAgain) << "it blinks; reborn " << reborn;
+        EXPECT_NEAR(frame, 360, 2) << "the shield ends when it did";
+        EXPECT_FALSE(child(TAG_DEFEND)->isVisible());
+        EXPECT_EQ(child(TAG_DEFEND)->getOpacity(), 255) << "the next shield starts whole";
+    }
 }
 
 } // namespace

@@ -1,3 +1,5 @@
+// Spawning in play: a bird 3 s after a defeat, its drawn class and place, the cap, the timer.
+
 #include "game/level/ExpectedLevels.h"
 #include "game/level/LevelFixture.h"
 

@@ -1,3 +1,5 @@
+// Steering: the tilt, facing, animation, wrap and sensitivity rules, and a running level's input.
+
 #include "game/level/ExpectedLevels.h"
 #include "game/level/LevelFixture.h"
 #include "level/SteeringRules.h"
@@ -88,6 +90,18 @@ TEST(SensitivityRules, TheStoredResponseIsBroughtInto40To80ThenTruncated) {
     EXPECT_EQ(coopdash::sensitivityFromResponse(std::numeric_limits<float>::infinity()), 80);
     EXPECT_EQ(coopdash::sensitivityFromResponse(-std::numeric_limits<float>::infinity()), 40);
     EXPECT_EQ(coopdash::sensitivityFromResponse(kNaN), 60);
+}
+
+TEST(SensitivityRules, TheSlidersRangeHoldsBothItsEnds) {
+    struct Case {
+        float response;
+        bool inRange;
+    };
+    for (const Case& c :
+         {Case{40, true}, Case{80, true}, Case{60, true}, Case{39.99f, false}, Case{80.01f, false},
+          Case{0, false}, Case{kNaN, false}, Case{std::numeric_limits<float>::infinity(), false}}) {
+        EXPECT_EQ(coopdash::isResponseInRange(c.response), c.inRange) << c.response;
+    }
 }
 
 class SteeringTest : public LevelTest {};
