@@ -1,6 +1,8 @@
 # The two commands of the README:
 #   make play   install what is missing, build, start the game in a window
 #   make test   install what is missing, build the sanitizer test configuration, run every test
+#   make test-busy  the same tests while twice the cores' number of spinning processes keep the
+#                machine busy (tools/busy-machine.sh starts and stops them)
 # and for developers and CI:
 #   make release-check   build Release (tests included) with GCC and clang, warnings as errors,
 #                        check that both play the scenario files to the pinned hash and that the
@@ -21,7 +23,7 @@ RELEASE_CHECK_DIR ?= build/release-check
 DEB_BUILD_DIR ?= build/deb
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: play test build test-build release-check deb bench-startup format clean
+.PHONY: play test test-busy build test-build release-check deb bench-startup format clean
 
 play: build
 	$(BUILD_DIR)/coopdash $(ARGS)
@@ -39,6 +41,10 @@ test-build:
 
 test: test-build
 	cd $(TEST_BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+
+test-busy: test-build
+	tools/busy-machine.sh sh -c 'cd "$$1" && ctest --output-on-failure -j "$$2"' ctest \
+		$(TEST_BUILD_DIR) $(JOBS)
 
 # The optimiser finds warnings that a Debug build never sees, and each compiler finds its own:
 # a Release build, tests included, with GCC and with clang.
@@ -69,7 +75,9 @@ bench-startup: build
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target bare_window
 	tools/startup-bench.sh $(BUILD_DIR)
 
+# clang-format from Debian (tools/install-deps.sh format), unless one is on PATH already.
 format:
+	command -v clang-format >/dev/null || tools/install-deps.sh format
 	find src tests tools bench -name '*.cpp' -o -name '*.h' | xargs clang-format -i
 
 clean:

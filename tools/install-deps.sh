@@ -2,7 +2,9 @@
 # Installs the Debian packages that building, testing or playing Coopdash needs and that are
 # missing. Says what it installs in a line, and how it went in another; apt's own output goes to
 # a log file (build/install-deps.log, or INSTALL_LOG), shown only when apt fails. Installs
-# nothing, and says nothing, when everything is present.
+# nothing, and says nothing, when everything is present. Every set that builds the desktop game
+# also makes Debian's source packages reachable (tools/web/debian-sources.sh): the game links a
+# release Chipmunk2D built from its source package (tools/chipmunk-release.sh).
 #   tools/install-deps.sh build   libraries and tools to build and play, nothing more
 #   tools/install-deps.sh test    the above, plus GoogleTest and what the tests need (Xvfb,
 #                                 xdotool, ImageMagick, openbox for the full-screen check, the
@@ -22,11 +24,13 @@
 #   tools/install-deps.sh deb     what make deb needs: the package's Build-Depends (debian/control),
 #                                 debhelper and dpkg-dev to build it, lintian and devscripts'
 #                                 hardening-check to check it
+#   tools/install-deps.sh format  clang-format, for make format
 set -eu
 here="$(cd "$(dirname "$0")" && pwd)"
 . "$here/lib/sudo.sh"
 
-build_pkgs="cmake make g++ pkg-config libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libchipmunk-dev nlohmann-json3-dev zlib1g-dev"
+# dpkg-dev unpacks the source packages; libchipmunk-dev is for -DCOOPDASH_CHIPMUNK=system.
+build_pkgs="cmake make g++ pkg-config dpkg-dev libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libchipmunk-dev nlohmann-json3-dev zlib1g-dev"
 gtest_pkgs="libgtest-dev"
 test_pkgs="xvfb xauth xdotool imagemagick openbox desktop-file-utils appstream"
 art_pkgs="python3-pil python3-numpy python3-fonttools librsvg2-bin fonts-dejavu-core vorbis-tools zopfli"
@@ -48,8 +52,9 @@ web-test) wanted="$web_pkgs $web_test_pkgs" ;;
 bench) wanted="$build_pkgs $bench_pkgs valgrind xvfb xauth xdotool" ;;
 fuzz) wanted="$build_pkgs $gtest_pkgs $fuzz_pkgs" ;;
 deb) wanted="$build_pkgs $deb_pkgs" ;;
+format) wanted="clang-format" ;;
 *)
-	echo "usage: $0 [build|test|release-check|art|web|web-test|bench|fuzz|deb]" >&2
+	echo "usage: $0 [build|test|release-check|art|web|web-test|bench|fuzz|deb|format]" >&2
 	exit 2
 	;;
 esac
@@ -67,7 +72,15 @@ for pkg in $wanted; do
 	fi
 done
 
+# The desktop game's sets: Debian's source packages reachable, once the packages are in.
+sources_reachable() {
+	case "$set_name" in
+	build | test | release-check | bench | fuzz) "$here/web/debian-sources.sh" ;;
+	esac
+}
+
 if [ -z "$missing" ]; then
+	sources_reachable
 	exit 0
 fi
 
@@ -96,3 +109,4 @@ if [ "$status" -ne 0 ]; then
 fi
 seconds=$(($(date +%s) - started))
 echo "Installed $(($(installed_count) - before)) Debian packages in $((seconds / 60)) min $((seconds % 60)) s."
+sources_reachable

@@ -38,6 +38,9 @@ done
 echo "a-dependency" >>"$STUB_STATE/installed"
 STUB
 printf '#!/bin/sh\necho 0\n' >"$work/bin/id"
+# Source packages are reachable (tools/web/debian-sources.sh asks), so nothing is added to the
+# machine's package sources.
+printf '#!/bin/sh\necho "Package: libsdl2"\n' >"$work/bin/apt-cache"
 chmod +x "$work/bin/"*
 export STUB_STATE="$work" INSTALL_LOG="$work/apt.log" PATH="$work/bin:$PATH"
 run() {
@@ -47,9 +50,9 @@ run() {
 : >"$work/installed"
 run build || fail "installing the build set failed"
 [ "$(wc -l <"$work/out")" -eq 3 ] || fail "not our two lines and a summary"
-head -n 1 "$work/out" | grep -q '^Installing 10 missing Debian packages for the build set: cmake' ||
+head -n 1 "$work/out" | grep -q '^Installing 11 missing Debian packages for the build set: cmake' ||
 	fail "the first line does not say what is installed"
-tail -n 1 "$work/out" | grep -qx 'Installed 11 Debian packages in 0 min [0-9]* s.' ||
+tail -n 1 "$work/out" | grep -qx 'Installed 12 Debian packages in 0 min [0-9]* s.' ||
 	fail "the last line is not the summary"
 grep -q "apt noise" "$work/out" && fail "apt's output is shown"
 [ "$(grep -c "apt noise" "$work/apt.log")" -eq 1400 ] || fail "apt's output is not in the log"

@@ -22,6 +22,8 @@ status=$?
 echo "$out"
 [ "$status" -eq 1 ] || fail "expected status 1, got $status"
 echo "$out" | head -n 1 | grep -q '^coopdash: no display' || fail "the first line is not the game's own message"
+echo "$out" | head -n 1 | grep -q 'no X11 or Wayland display answered\.$' ||
+	fail "the first line does not say in plain words why there is no window"
 echo "$out" | grep -v -q -e '^coopdash: ' -e '^To run the game without a window' \
 	-e '^  coopdash --headless --script FILE$' -e "^'coopdash --help' describes" &&
 	fail "lines that are not the game's own message"

@@ -15,6 +15,7 @@ finish() {
 }
 . "$here/../../tools/virtual-display.sh"
 . "$here/window-leaks.sh"
+. "$here/window-ready.sh"
 trap finish EXIT
 
 for tool in Xvfb xdotool; do
@@ -25,12 +26,12 @@ start_virtual_display 1024x1024x24 || exit 1
 # Settings from an earlier run: level 2 open, a sensitivity of its own.
 printf '{"isLevel2Lock": false, "response": 52.5, "levelSelect": 2}\n' >"$work/settings.json"
 export SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy
-env LSAN_OPTIONS="$leak_lsan" ASAN_OPTIONS="$leak_asan" LD_PRELOAD="$leak_preload" "$game" --settings "$work/settings.json" --scale 1 --record "$work/session.scenario" \
-	>"$work/game.out" 2>"$work/game.err" &
+next_ready_file
+env LSAN_OPTIONS="$leak_lsan" ASAN_OPTIONS="$leak_asan" LD_PRELOAD="$leak_preload" \
+	COOPDASH_WINDOW_READY="$ready_file" "$game" --settings "$work/settings.json" --scale 1 \
+	--record "$work/session.scenario" >"$work/game.out" 2>"$work/game.err" &
 game_pid=$!
-window="$(timeout 30 xdotool search --sync --name '^Coopdash$' | head -n 1)"
-[ -n "$window" ] || { echo "no window titled Coopdash"; cat "$work/game.err"; exit 1; }
-sleep 1
+wait_for_window "$game_pid" "the recorded session"
 
 # Scale 1: a point (x, y) of the game is the window's pixel (x, 480 - y).
 click() { xdotool mousemove --window "$window" "$1" "$2" click 1; }
@@ -99,11 +100,12 @@ echo "record test: $(grep -c . "$work/session.scenario") lines replayed to the s
 # Sessions that end abnormally: started, START clicked, two seconds of play, then the signal.
 #   cut_session SIGNAL FILE
 cut_session() {
-	env LSAN_OPTIONS="$leak_lsan" ASAN_OPTIONS="$leak_asan" LD_PRELOAD="$leak_preload" "$game" --settings "$work/settings.json" --scale 1 --record "$2" >/dev/null 2>"$work/cut.err" &
+	next_ready_file
+	env LSAN_OPTIONS="$leak_lsan" ASAN_OPTIONS="$leak_asan" LD_PRELOAD="$leak_preload" \
+		COOPDASH_WINDOW_READY="$ready_file" "$game" --settings "$work/settings.json" --scale 1 \
+		--record "$2" >/dev/null 2>"$work/game.err" &
 	game_pid=$!
-	window="$(timeout 30 xdotool search --sync --pid "$game_pid" --name '^Coopdash$' | head -n 1)"
-	[ -n "$window" ] || { echo "no window for the $1 session"; cat "$work/cut.err"; exit 1; }
-	sleep 1
+	wait_for_window "$game_pid" "the $1 session"
 	click 136 190
 	sleep 2.5
 	kill -s "$1" "$game_pid"
@@ -114,7 +116,7 @@ cut_session() {
 
 # A closed terminal (SIGHUP) ends the game as closing its window does: the recording is whole.
 cut_session HUP "$work/hangup.scenario"
-[ "$status" -eq 0 ] || { echo "after SIGHUP the game ended with status $status"; cat "$work/cut.err"; exit 1; }
+[ "$status" -eq 0 ] || { echo "after SIGHUP the game ended with status $status"; cat "$work/game.err"; exit 1; }
 grep -q '^# recorded: ' "$work/hangup.scenario" || { echo "SIGHUP left the recording unfinished"; exit 1; }
 
 # Killed outright: every whole second of play before it is on disk, and it replays with a warning.

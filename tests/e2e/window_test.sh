@@ -18,6 +18,7 @@ finish() {
 }
 . "$here/../../tools/virtual-display.sh"
 . "$here/window-leaks.sh"
+. "$here/window-ready.sh"
 trap finish EXIT
 
 for tool in Xvfb xdotool import compare convert identify; do
@@ -57,9 +58,13 @@ closer() { # is $1 nearer to $2 than to $3?
 	awk -v a="$a" -v b="$b" 'BEGIN { exit !(a < b && a < 0.08) }'
 }
 
-# Waits (up to 15 s: a loaded machine runs the window slowly) until the window shows $1.
+# A busy machine runs the window slowly: each wait below polls every half second for up to
+# two minutes, and ends as soon as the window shows what it waits for.
+polls=240
+
+# Waits until the window shows $1.
 until_shows() {
-	for _ in $(seq 30); do
+	for _ in $(seq $polls); do
 		shot "$1"
 		closer "$work/$1.png" "$work/$1-reference.png" "$work/$2-reference.png" && return 0
 		sleep 0.5
@@ -69,11 +74,12 @@ until_shows() {
 
 # Starts the game in a window, leak-checked (window-leaks.sh); sets game_pid and window.
 start_game() {
+	next_ready_file
 	env LSAN_OPTIONS="$leak_lsan" ASAN_OPTIONS="$leak_asan" LD_PRELOAD="$leak_preload" \
+		COOPDASH_WINDOW_READY="$ready_file" \
 		"$game" --settings "$work/settings.json" --scale 2 >"$work/game.out" 2>"$work/game.err" &
 	game_pid=$!
-	window="$(timeout 30 xdotool search --sync --name '^Coopdash$' | head -n 1)"
-	[ -n "$window" ] || { echo "no window titled Coopdash"; cat "$work/game.err"; exit 1; }
+	wait_for_window "$game_pid" "the game"
 }
 
 # Without a window manager X11 grants no full screen: F11 must leave the picture fitting the
@@ -156,10 +162,10 @@ letterboxed() {
 	seen="${w}x$h: the screen ${gw}x$gh+$gx+$gy shows, the bars are black"
 }
 
-# Waits (up to 10 s) until picture $1 of the window (of the root window with a third argument)
+# Waits until picture $1 of the window (of the root window with a third argument)
 # is $2 pixels large and letterboxed.
 until_letterboxed() {
-	for _ in $(seq 20); do
+	for _ in $(seq $polls); do
 		if [ $# -gt 2 ]; then
 			import -window root "$work/$1.png"
 		else
@@ -190,7 +196,7 @@ done
 if [ -n "$wm_pid" ]; then
 	xdotool key --window "$window" F11
 	display_size="$(xdotool getdisplaygeometry | tr ' ' x)"
-	for _ in $(seq 20); do
+	for _ in $(seq $polls); do
 		eval "$(xdotool getwindowgeometry --shell "$window")"
 		[ "${WIDTH}x$HEIGHT" = "$display_size" ] && break
 		sleep 0.5
@@ -212,7 +218,7 @@ fi
 presses=0
 while kill -0 "$game_pid" 2>/dev/null; do
 	presses=$((presses + 1))
-	[ $presses -le 40 ] || { echo "the back key did not end the game"; exit 1; }
+	[ $presses -le $polls ] || { echo "the back key did not end the game"; exit 1; }
 	xdotool key --window "$window" Escape 2>/dev/null || true
 	sleep 0.5
 done

@@ -5,10 +5,12 @@
 #include "soak/FileBytes.h"
 #include "soak/GameProcess.h"
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <random>
 #include <sstream>
 #include <sys/wait.h>
@@ -54,8 +56,18 @@ std::vector<std::string>& warnings() {
     return lines;
 }
 
-// Writes set after set, from the state the file holds, until it is killed.
-[[noreturn]] void writeForEver(const std::string& path) {
+// The writer's reports through its pipe: a set begins, a set is on disk.
+constexpr char kSetBegins = 'b';
+constexpr char kSetWritten = 'w';
+
+void report(int pipe, char what) {
+    while (::write(pipe, &what, 1) < 0 && errno == EINTR) {
+    }
+}
+
+// Writes set after set, from the state the file holds, until it is killed; reports each set's
+// beginning and end through the pipe.
+[[noreturn]] void writeForEver(const std::string& path, int pipe) {
     auto store = engine::SettingsStore::openFile(path);
     long set = 0;
     const json values = store->values();
@@ -64,10 +76,28 @@ std::vector<std::string>& warnings() {
     }
     for (;;) {
         ++set;
+        report(pipe, kSetBegins);
         store->setInt(slot(set), static_cast<int>(set));
+        report(pipe, kSetWritten);
     }
 }
 
+// Reads the writer's next report; waits as long as a very busy machine may need, and says so
+// when the writer does not report at all.
+char nextReport(int pipe) {
+    pollfd ready{pipe, POLLIN, 0};
+    constexpr int kBoundMilliseconds = 120000;
+    if (::poll(&ready, 1, kBoundMilliseconds) <= 0) {
+        return '\0';
+    }
+    char what = '\0';
+    return ::read(pipe, &what, 1) == 1 ? what : '\0';
+}
+
+// Each trial starts a writer, lets it finish a few sets (how many the writer reports through a
+// pipe, so the trial does not depend on the machine's speed), then kills it as its next set
+// begins, at once or a moment later: the kill lands anywhere in a write. The file must then be
+// whole, a state the writer left, and hold at least every set the writer said it had written.
 TEST(SettingsDurability, AKilledWriterLeavesTheOldOrTheNewFileNeverATornOne) {
     const fs::path folder =
         fs::temp_directory_path() / ("coopdash-kill-trials-" + std::to_string(::getpid()));
@@ -83,21 +113,41 @@ TEST(SettingsDurability, AKilledWriterLeavesTheOldOrTheNewFileNeverATornOne) {
 
     constexpr int kTrials = 300;
     std::mt19937 random(7);
-    long seen = 0; // the latest set found so far: the file may never fall behind it
+    long seen = 0;    // the latest set found so far: the file may never fall behind it
+    long written = 0; // the sets the writers reported on disk, over all trials
     long killedMidWrite = 0;
     for (int trial = 0; trial < kTrials; ++trial) {
         SCOPED_TRACE("trial " + std::to_string(trial));
+        int reports[2];
+        ASSERT_EQ(::pipe(reports), 0);
         pid_t writer = ::fork();
         ASSERT_GE(writer, 0);
         if (writer == 0) {
-            writeForEver(path);
+            ::close(reports[0]);
+            writeForEver(path, reports[1]);
         }
-        std::this_thread::sleep_for(
-            std::chrono::microseconds(std::uniform_int_distribution<int>(500, 15000)(random)));
+        ::close(reports[1]);
+        const int sets = std::uniform_int_distribution<int>(1, 6)(random);
+        const int lateMicroseconds = std::uniform_int_distribution<int>(-1500, 1500)(random);
+        int begun = 0;
+        char what = '\0';
+        while (begun <= sets && (what = nextReport(reports[0])) != '\0') {
+            begun += what == kSetBegins ? 1 : 0;
+            written += what == kSetWritten ? 1 : 0;
+        }
+        if (lateMicroseconds > 0) {
+            std::this_thread::sleep_for(std::chrono::microseconds(lateMicroseconds));
+        }
         ::kill(writer, SIGKILL);
         int status = 0;
         ::waitpid(writer, &status, 0);
+        // What the writer reported before the kill took it.
+        while ((what = nextReport(reports[0])) != '\0') {
+            written += what == kSetWritten ? 1 : 0;
+        }
+        ::close(reports[0]);
         ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped on its own";
+        ASSERT_GT(begun, sets) << "the writer reported nothing for two minutes";
 
         bool temporaryLeft = false;
         for (const auto& entry : fs::directory_iterator(folder)) {
@@ -105,16 +155,14 @@ TEST(SettingsDurability, AKilledWriterLeavesTheOldOrTheNewFileNeverATornOne) {
                                               entry.path().filename() != "settings.json.lock");
         }
         killedMidWrite += temporaryLeft ? 1 : 0;
-        if (!fs::exists(path)) {
-            ASSERT_EQ(seen, 0) << "the file went away";
-            continue;
-        }
+        ASSERT_TRUE(fs::exists(path)) << "the file went away";
         const std::string text = readBytes(path);
         json file = json::parse(text, nullptr, false);
         ASSERT_FALSE(file.is_discarded()) << "torn file:\n" << text;
         const long state = stateOf(file);
         ASSERT_GE(state, 0) << "a state no write ever left:\n" << text;
         ASSERT_GE(state, seen) << "older than a state already on disk";
+        ASSERT_GE(state, written) << "older than the sets the writer said were written";
         seen = state;
 
         // The next start reads it as it is, says nothing, and clears what the kill left.
@@ -131,7 +179,6 @@ TEST(SettingsDurability, AKilledWriterLeavesTheOldOrTheNewFileNeverATornOne) {
     engine::Log::setSink(nullptr);
     std::cout << "kill trials: " << kTrials << ", " << seen << " sets written, " << killedMidWrite
               << " kills left a temporary file\n";
-    EXPECT_GT(seen, kTrials) << "the writer hardly wrote";
     EXPECT_GT(killedMidWrite, 0) << "no kill came during a write";
     fs::remove_all(folder);
 }

@@ -1,9 +1,53 @@
 #!/bin/sh
-# Makes Debian's source packages reachable for `apt-get source`: when no deb-src entry is
-# configured, adds one for each deb entry already configured (same mirrors, suites and
-# components), in a file of its own, and updates the package lists. Does nothing otherwise.
+# Debian's source packages, for the libraries that are built from their sources (the browser
+# build's, and the desktop's release Chipmunk):
+#   debian-sources.sh                  makes them reachable for `apt-get source`: when no deb-src
+#                                      entry is configured, adds one for each deb entry already
+#                                      configured (same mirrors, suites and components), in a file
+#                                      of its own, and updates the package lists
+#   debian-sources.sh version PACKAGE  prints the version `apt-get source PACKAGE` fetches
+#   debian-sources.sh fetch PACKAGE FOLDER  fetches and unpacks it; prints the path of its
+#                                      source folder, made inside FOLDER
 set -eu
-. "$(dirname "$0")/../lib/sudo.sh"
+here="$(cd "$(dirname "$0")" && pwd)"
+. "$here/../lib/sudo.sh"
+
+# version PACKAGE: from the name of the .dsc file apt would fetch (nothing is downloaded).
+version() {
+	"$here/debian-sources.sh"
+	apt-get source --print-uris -qq "$1" 2>/dev/null |
+		sed -n "s/^'[^']*' [^_ ]*_\([^ ]*\)\.dsc .*/\1/p" | head -n 1
+}
+
+# fetch PACKAGE FOLDER. As root, apt downloads as its own user `_apt`, who must be able to
+# write where it downloads (else apt warns and downloads as root): the files go to a folder of
+# their own in /tmp that `_apt` owns, then the unpacked source moves into FOLDER.
+fetch() {
+	"$here/debian-sources.sh"
+	mkdir -p "$2"
+	download="$(mktemp -d "${TMPDIR:-/tmp}/coopdash-source.XXXXXX")"
+	trap 'rm -rf "$download"' EXIT
+	if [ "$(id -u)" -eq 0 ] && id _apt >/dev/null 2>&1; then
+		chown _apt "$download"
+	fi
+	if ! (cd "$download" && apt-get source -qq "$1" >"$download/apt.log" 2>&1); then
+		echo "error: apt-get source $1 failed:" >&2
+		cat "$download/apt.log" >&2
+		exit 1
+	fi
+	found=$(find "$download" -mindepth 1 -maxdepth 1 -type d -name "$1-[0-9]*" | head -n 1)
+	[ -n "$found" ] || { echo "error: apt-get source $1 left no source folder" >&2; exit 1; }
+	rm -rf "$2/$(basename "$found")"
+	mv "$found" "$2/"
+	echo "$2/$(basename "$found")"
+}
+
+case "${1:-}" in
+version) version "$2"; exit 0 ;;
+fetch) fetch "$2" "$3"; exit 0 ;;
+"") ;;
+*) echo "usage: $0 [version PACKAGE | fetch PACKAGE FOLDER]" >&2; exit 2 ;;
+esac
 
 if apt-cache showsrc libsdl2 2>/dev/null | grep -q '^Package:'; then
 	exit 0

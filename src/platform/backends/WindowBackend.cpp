@@ -17,6 +17,7 @@
 #include "platform/backends/FrameTimeLog.h"
 #include "platform/backends/Letterbox.h"
 #include "platform/backends/SdlTeardown.h"
+#include "platform/backends/WindowReadyNote.h"
 #include "platform/backends/WindowSystemSize.h"
 
 #include <SDL.h>
@@ -50,8 +51,13 @@ bool startVideo(std::string& error) {
     }
     const char* driver = SDL_GetCurrentVideoDriver();
     if (driver == nullptr || std::string(driver) == "offscreen" || std::string(driver) == "dummy") {
-        error = "no display to open a window on (SDL video driver: " +
-                std::string(driver != nullptr ? driver : "none") + ")";
+        // SDL falls back to drawing without a screen when no display system answers.
+        const char* chosen = SDL_getenv("SDL_VIDEODRIVER");
+        error = chosen != nullptr && *chosen != '\0'
+                    ? "no display to open a window on (SDL_VIDEODRIVER=" + std::string(chosen) +
+                          " names none)"
+                    : std::string("no display to open a window on: no X11 or Wayland display "
+                                  "answered");
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         keepInDebugLog();
         return false;
@@ -292,6 +298,7 @@ int WindowBackend::run(Application& app) {
         if (!shown) {
             shown = true;
             Log::debug("window", "first frame shown");
+            noteWindowReady(window_);
             openAudio();
             last = SDL_GetPerformanceCounter(); // the game's time did not pass meanwhile
         }
