@@ -12,7 +12,9 @@ void ShieldPicture::raise(float seconds, bool alreadyOn) {
     show(true);
 }
 
-void ShieldPicture::hide() { show(false); }
+void ShieldPicture::hide() {
+    show(false);
+}
 
 void ShieldPicture::frame() {
     const std::uint8_t opacity = blink_.step();

@@ -131,7 +131,7 @@ TEST_F(TallScreenWelcome, SoilFillsTheScreenUnderTheEarth) {
     ASSERT_NE(soil, nullptr);
     const float foot = 605.0f / 2 - 240;
     float half = soil->getContentSize().height * soil->getScaleY() / 2;
-    EXPECT_NEAR(soil->getPositionY() - half, -1, 0.01); // a point past the edge
+    EXPECT_NEAR(soil->getPositionY() - half, -1, 0.01);       // a point past the edge
     EXPECT_NEAR(soil->getPositionY() + half, foot + 1, 0.01); // a point under the ground
 
     frames(1);

@@ -27,12 +27,12 @@ struct GameLaunch {
     std::vector<std::string> arguments;
     // Variables to set, or with nullopt to remove, on top of this process's environment.
     std::vector<std::pair<std::string, std::optional<std::string>>> environment;
-    std::string input;         // standard input
-    long fileSizeLimit = -1;   // bytes any one file may grow to (a full disk), -1 for none
+    std::string input;       // standard input
+    long fileSizeLimit = -1; // bytes any one file may grow to (a full disk), -1 for none
     // Run as user nobody when this process is root, from a copy of the game (its executable and
     // assets) that nobody can reach: the build may sit in a folder only root can enter.
     bool unprivileged = false;
-    int timeoutSeconds = 120;  // then it is killed
+    int timeoutSeconds = 120; // then it is killed
 };
 
 GameRun runGame(const GameLaunch& launch);

@@ -212,7 +212,7 @@ TEST_F(TallScreenLevel, SoilFillsTheScreenUnderTheGroundAndFireworksRiseFromTheG
     EXPECT_TRUE(soil->isVisible());
     EXPECT_EQ(soil->getPhysicsBody(), nullptr);
     float half = soil->getContentSize().height * soil->getScaleY() / 2;
-    EXPECT_NEAR(soil->getPositionY() - half, -1, 0.01); // a point past the edge
+    EXPECT_NEAR(soil->getPositionY() - half, -1, 0.01);       // a point past the edge
     EXPECT_NEAR(soil->getPositionY() + half, foot + 1, 0.01); // a point under the ground
     EXPECT_EQ(child(coopdash::TAG_FIREWORKS)->getPosition(), (Vec2{136, foot}));
 
