@@ -21,7 +21,7 @@ namespace {
 void updateVelocity(cpBody* body, cpVect gravity, cpFloat damping, cpFloat dt) {
     auto* self = static_cast<PhysicsBody*>(cpBodyGetUserData(body));
     if (float linear = self->getLinearDamping(); linear > 0) {
-        cpBodySetVelocity(body, cpvmult(cpBodyGetVelocity(body), steadyExp(-linear * dt)));
+        cpBodySetVelocity(body, cpvmult(cpBodyGetVelocity(body), self->dampingFactor(dt)));
     }
     cpBodyUpdateVelocity(body, gravity, damping, dt);
 }
@@ -43,6 +43,15 @@ PhysicsWorld* worldOf(cpSpace* space) {
 } // namespace
 
 PhysicsBody::PhysicsBody() = default;
+
+double PhysicsBody::dampingFactor(double dt) {
+    const double exponent = -damping_ * dt;
+    if (exponent != dampedExponent_) {
+        dampedExponent_ = exponent;
+        dampedFactor_ = steadyExp(exponent);
+    }
+    return dampedFactor_;
+}
 
 bool PhysicsBody::init(float mass) {
     mass_ = checked::positive(mass, 1, "PhysicsBody::create: mass");

@@ -57,6 +57,9 @@ public:
     // keeps 61 % after one second. Finite and >= 0, else 0.
     void setLinearDamping(float damping);
     float getLinearDamping() const { return damping_; }
+    // What the damping leaves of the velocity over a step of dt seconds: exp(-damping × dt),
+    // kept from one step to the next while neither changes (every step is 1/60 s).
+    double dampingFactor(double dt);
     // Disabled, the body never turns, whatever hits it.
     void setRotationEnable(bool enable);
     bool isRotationEnabled() const { return rotates_; }
@@ -110,6 +113,8 @@ private:
     PhysicsWorld* world_ = nullptr;
     float mass_ = 1;
     float damping_ = 0;
+    double dampedExponent_ = 0; // -damping × dt of the kept factor
+    double dampedFactor_ = 1;
     bool dynamic_ = true;
     bool rotates_ = true;
     bool reindex_ = false; // a static body moved: its box must be re-indexed
