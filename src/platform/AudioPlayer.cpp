@@ -163,10 +163,10 @@ Mix_Chunk* AudioPlayer::chunk(Effects::value_type& effect) {
         loaded = state.chunk != nullptr;
     } else {
         // SDL's own WAV reader, which needs no device: the one the mixer loads WAV files with.
-        SDL_AudioSpec spec{};
+        SDL_AudioSpec format{};
         Uint8* samples = nullptr;
         Uint32 length = 0;
-        loaded = SDL_LoadWAV(path.c_str(), &spec, &samples, &length) != nullptr;
+        loaded = SDL_LoadWAV(path.c_str(), &format, &samples, &length) != nullptr;
         SDL_FreeWAV(samples);
     }
     if (!loaded) {
