@@ -75,7 +75,7 @@ configure() {
 # reads WAV and Ogg Vorbis (stb) only. An option holds no spaces: | stands for one.
 sdl2_options="-DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_HAPTIC=OFF -DSDL_POWER=OFF \
 	-DSDL_SENSOR=OFF -DSDL_LOCALE=OFF -DSDL_MISC=OFF -DSDL_LOADSO=OFF -DSDL_HIDAPI=OFF \
-	-DSDL_DISKAUDIO=OFF -DSDL_DUMMYAUDIO=OFF -DSDL_DUMMYVIDEO=OFF -DSDL_OFFSCREEN=OFF \
+	-DSDL_SYSTEM_ICONV=OFF -DSDL_DISKAUDIO=OFF -DSDL_DUMMYAUDIO=OFF -DSDL_DUMMYVIDEO=OFF -DSDL_OFFSCREEN=OFF \
 	-DCMAKE_C_FLAGS=-DSDL_HAVE_YUV=0|-DSDL_HAVE_RLE=0|-DSDL_HAVE_BLIT_0=0|-DSDL_HAVE_BLIT_1=0"
 chipmunk_options="-DBUILD_DEMOS=OFF -DBUILD_SHARED=OFF -DBUILD_STATIC=ON -DINSTALL_STATIC=ON \
 	-DFORCE_CLANG_BLOCKS=OFF"
@@ -151,9 +151,15 @@ rm -rf "$json/share/cmake/nlohmann_json"
 cp -r /usr/share/cmake/nlohmann_json "$json/share/cmake/nlohmann_json"
 
 echo "Building the game for the web"
+# The game's CMake cache names the library folder it found first: a build after the libraries'
+# recipe changed starts from a clean folder, or it would link the old libraries.
+if [ "$(cat "$out/game/web-libs.txt" 2>/dev/null)" != "$libs" ]; then
+	rm -rf "$out/game"
+fi
 configure "$root" "$out/game" "$out/game.configure.log" "$libs;$json" \
 	-DCMAKE_MODULE_PATH="$root/web/cmake" \
 	-DCOOPDASH_TESTS=OFF \
 	-DCOOPDASH_WEB_SITE="$out/site"
+printf '%s\n' "$libs" >"$out/game/web-libs.txt"
 cmake --build "$out/game" -j "$jobs" --target coopdash_site
 echo "The site is in $out/site"
