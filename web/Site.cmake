@@ -1,7 +1,7 @@
-# The browser build: the game linked for the web, with its assets packed beside it, made into
-# COOPDASH_WEB_SITE by tools/web/package.py (index.html, the game's files under hashed names,
-# the page's script, manifest, icons and offline worker): a folder any static web server can
-# serve. tools/web/build.sh configures it with the libraries it built.
+# The browser build: the game linked for the web, with the title's assets packed beside it,
+# made into COOPDASH_WEB_SITE by tools/web/package.py (index.html, the game's files under hashed
+# names, the late files' stream with every other asset, the page's script, manifest, icons and
+# offline worker): a folder any static web server can serve. tools/web/build.sh configures it with the libraries it built.
 
 set(COOPDASH_WEB_SITE ${PROJECT_BINARY_DIR}/site CACHE PATH "Where the browser build puts the site")
 
@@ -25,7 +25,8 @@ set_target_properties(coopdash_web PROPERTIES
     OUTPUT_NAME coopdash
     RUNTIME_OUTPUT_DIRECTORY ${COOPDASH_WEB_LINKED})
 
-# What the data file packs: the assets the game loads, the sounds as Ogg Vorbis.
+# What the data file packs: the title's assets (the sounds as Ogg Vorbis); the site's late files'
+# stream holds the others.
 file(GLOB_RECURSE COOPDASH_WEB_ASSETS CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/assets/*
     ${PROJECT_SOURCE_DIR}/web/sounds/*)
 add_custom_command(OUTPUT ${COOPDASH_WEB_PACKED}.stamp
@@ -60,6 +61,7 @@ file(GLOB COOPDASH_WEB_PAGE CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/web/*.html
     ${PROJECT_SOURCE_DIR}/web/icons/*)
 add_custom_command(OUTPUT ${COOPDASH_WEB_SITE}/index.html
     COMMAND python3 ${COOPDASH_WEB_PACKAGER} site --built ${COOPDASH_WEB_LINKED}
-        --web ${PROJECT_SOURCE_DIR}/web --out ${COOPDASH_WEB_SITE}
-    DEPENDS coopdash_web ${COOPDASH_WEB_PAGE} ${COOPDASH_WEB_PACKAGER})
+        --web ${PROJECT_SOURCE_DIR}/web --assets ${PROJECT_SOURCE_DIR}/assets
+        --sounds ${PROJECT_SOURCE_DIR}/web/sounds --out ${COOPDASH_WEB_SITE}
+    DEPENDS coopdash_web ${COOPDASH_WEB_PAGE} ${COOPDASH_WEB_ASSETS} ${COOPDASH_WEB_PACKAGER})
 add_custom_target(coopdash_site ALL DEPENDS ${COOPDASH_WEB_SITE}/index.html)

@@ -2,7 +2,10 @@
 // went wrong when something does, lets one tab at a time own the game, and does what an app
 // on a phone does (full screen, screen kept awake in play, the back gesture, offline start).
 // COOPDASH_BUILD (written into index.html by tools/web/package.py) lists the build's files:
-//   {id, files: [{role: "js" | "wasm" | "data", name, size, packed}]}  (packed: brotli bytes)
+//   {id, files: [{role: "js" | "wasm" | "data", name, size, packed},   (packed: brotli bytes)
+//    late: {name, size, packed, parts: [end0, end1], files: [[path, start, end, part], ...]}}
+// The data file holds the title's own pictures and sound; the late files' stream every other
+// asset, fetched once the title is on screen (see "the late files" below).
 // The address's ?record records the session as a script the desktop replays
 // (coopdash --headless --script FILE), saved from a button outside play.
 (function() {
@@ -31,6 +34,7 @@
   // --- what the player reads ------------------------------------------------------------------
 
   function showCover(text, buttonText, onButton) {
+    linkAppFiles();
     loading.hidden = true;
     coverText.textContent = text;
     coverButton.hidden = !buttonText;
@@ -38,6 +42,24 @@
     coverButton.onclick = onButton || null;
     cover.hidden = false;
     page.said.push(text);
+  }
+
+  // The web app's manifest and the favicon, linked once the title is on screen (or the page
+  // shows a screen of its own) so that their bytes come after the title's.
+  function linkAppFiles() {
+    if (page.appFilesLinked) {
+      return;
+    }
+    page.appFilesLinked = true;
+    [{rel: "manifest", href: "manifest.webmanifest"},
+     {rel: "icon", type: "image/png", sizes: "32x32", href: "icons/favicon-32.png"}]
+        .forEach(function(attributes) {
+          var link = document.createElement("link");
+          Object.keys(attributes).forEach(function(name) {
+            link.setAttribute(name, attributes[name]);
+          });
+          document.head.appendChild(link);
+        });
   }
 
   function hideCover() {
@@ -248,11 +270,16 @@
       onAbort: function() {
         fail("The game stopped because of an error. Reload the page to play again.");
       },
+      // What the game reads once a frame to know which late files are in (a part is in once
+      // arrived >= its end): written by fetchLateFiles.
+      coopdashFiles: lateFiles,
       onFirstFrame: function() {
         page.firstFrameAt = performance.now(); // milliseconds since the page's navigation
         page.stage = "playing";
         loading.hidden = true;
         holdBackEntry();
+        linkAppFiles();
+        fetchLateFiles();
       },
       onGameEnded: gameEnded,
       onKeepAwake: function(awake) {
@@ -311,6 +338,110 @@
         fail("The game cannot start: " + problem + ". Try again.");
       }
     });
+  }
+
+  // --- the late files -------------------------------------------------------------------------
+  // Every picture, sound and font the title does not show comes in one stream after the
+  // title's first frame: the files' bytes one after another, the menus' files (part 0) before
+  // the levels' (part 1). Each file is written into the game's file system as soon as its last
+  // byte is in, and only then counted as arrived, so the game never reads half a file; it
+  // waits for a part before a scene that needs it. A failed download says so once and tries
+  // again, ever more patiently, without writing again what it has already written.
+
+  var late = build.late;
+  var lateFiles = {parts: late.parts, arrived: 0, late: {}};
+  late.files.forEach(function(file) {
+    lateFiles.late[file[0]] = file[3];
+  });
+  var lateTries = 0;
+  var lateFailing = null; // what the notice said of the first failure, until a success
+
+  function writeLateFile(file, bytes) {
+    var path = "/assets/" + file[0];
+    Module.FS.mkdirTree(path.slice(0, path.lastIndexOf("/")));
+    Module.FS.writeFile(path, bytes.subarray(file[1], file[2]));
+    lateFiles.arrived = file[2];
+  }
+
+  function fetchLateFiles() {
+    if (page.lateStarted) {
+      return;
+    }
+    page.lateStarted = true;
+    var bytes = new Uint8Array(late.size);
+    var next = 0; // the first file not yet written
+
+    function writeComplete(got) {
+      while (next < late.files.length && late.files[next][2] <= got) {
+        if (late.files[next][2] > lateFiles.arrived) {
+          writeLateFile(late.files[next], bytes);
+        }
+        next++;
+      }
+    }
+
+    function fetchOnce() {
+      var got = 0;
+      next = 0;
+      lateTries++;
+      page.lateTries = lateTries;
+      // A try after a failure asks the server again: a response cut short with a length
+      // that matched would otherwise come back from the browser's cache.
+      return fetch(late.name, {cache: lateTries > 1 ? "reload" : "default"}).catch(function() {
+        throw new LoadProblem(navigator.onLine === false ?
+            "this device is not connected to the internet" : "the connection failed");
+      }).then(function(response) {
+        if (!response.ok) {
+          throw new LoadProblem("the server does not have them (" + response.status + ")");
+        }
+        var reader = response.body.getReader();
+        return (function read() {
+          return reader.read().catch(function() {
+            throw new LoadProblem("the connection broke");
+          }).then(function(step) {
+            if (step.done) {
+              return;
+            }
+            if (got + step.value.length > late.size) {
+              reader.cancel();
+              throw new LoadProblem("the server sent more than the " + late.size + " bytes");
+            }
+            bytes.set(step.value, got);
+            got += step.value.length;
+            writeComplete(got);
+            return read();
+          });
+        })();
+      }).then(function() {
+        if (got !== late.size) {
+          throw new LoadProblem("they arrived incomplete (" + got + " of " + late.size +
+              " bytes)");
+        }
+      });
+    }
+
+    (function attempt() {
+      fetchOnce().then(function() {
+        lateFiles.arrived = late.size;
+        page.lateIn = true;
+        bytes = null;
+        if (lateFailing && noticeText.textContent === lateFailing) {
+          notice.hidden = true;
+        }
+        lateFailing = null;
+        keepOfflineCopy();
+      }, function(problem) {
+        var text = problem instanceof LoadProblem ? problem.text : String(problem);
+        console.warn("coopdash: the late files: " + text);
+        if (!lateFailing) {
+          lateFailing = "The levels' pictures and sounds could not load: " + text +
+              ". Trying again.";
+          say(lateFailing);
+        }
+        // A few seconds at first, then longer, up to half a minute between tries.
+        setTimeout(attempt, Math.min(30000, 2000 * Math.pow(2, lateTries - 1)));
+      });
+    })();
   }
 
   window.addEventListener("error", function(event) {
@@ -701,13 +832,16 @@
         "coopdash --headless --script coopdash-session.scenario");
   };
 
-  // A second visit starts from the copy kept on the device, also offline.
-  if ("serviceWorker" in navigator && location.protocol !== "file:") {
-    window.addEventListener("load", function() {
+  // A second visit starts from the copy kept on the device, also offline. The worker is
+  // registered once the late files are in: its copy of the site then comes from the browser's
+  // cache, so that a first visit downloads each file once.
+  function keepOfflineCopy() {
+    if ("serviceWorker" in navigator && location.protocol !== "file:" && !page.offlineAsked) {
+      page.offlineAsked = true;
       navigator.serviceWorker.register("sw.js").catch(function(error) {
         console.info("coopdash: no offline copy: " + error);
       });
-    });
+    }
   }
 
   load();

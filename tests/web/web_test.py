@@ -68,8 +68,11 @@ class Counted:
 
 
 class FaultyHandler(serve.SiteHandler):
-    """The site's own server, with faults a test asks for: a file missing, cut short, or its
-    connection dropped. Counts every byte it sends (server.sent)."""
+    """The site's own server, with faults a test asks for: a file missing, cut short, its
+    connection dropped, or held ("hold": nothing sent; ("hold", N): its first N bytes sent)
+    until the test releases it (Site.release; held files are sent as they are, not as a
+    compressed copy, so N counts the file's own bytes). Counts every byte it sends
+    (server.sent) and the requests for each file (server.requests)."""
 
     def setup(self):
         super().setup()
@@ -77,8 +80,13 @@ class FaultyHandler(serve.SiteHandler):
 
     def send_head(self):
         name = self.path.split("?", 1)[0].rsplit("/", 1)[-1]
+        with self.server.lock:
+            self.server.requests[name] = self.server.requests.get(name, 0) + 1
         for pattern, fault in self.server.faults.items():
             if re.search(pattern, name):
+                if fault == "hold" or isinstance(fault, tuple) and fault[0] == "hold":
+                    self.send_held(0 if fault == "hold" else fault[1])
+                    return None
                 if fault == "missing":
                     self.send_error(404)
                     return None
@@ -97,6 +105,18 @@ class FaultyHandler(serve.SiteHandler):
                     return None
         return super().send_head()
 
+    def send_held(self, before):
+        data = pathlib.Path(self.translate_path(self.path)).read_bytes()
+        if before == 0:
+            self.server.released.wait(HELD_AT_MOST)
+        self.send_response(200)
+        self.send_header("Content-Type", self.guess_type(self.path))
+        self.send_header("Content-Length", str(len(data)))
+        self.end_headers()
+        self.wfile.write(data[:before])
+        self.server.released.wait(HELD_AT_MOST)
+        self.wfile.write(data[before:])
+
     def translate_path(self, path):
         # The folder may change under a running server (a new build).
         relative = path.split("?", 1)[0].lstrip("/")
@@ -110,6 +130,10 @@ class QuietServer(http.server.ThreadingHTTPServer):
             super().handle_error(request, client_address)
 
 
+# A held file is sent after this many seconds whatever the test does.
+HELD_AT_MOST = 120
+
+
 class Site:
     def __init__(self, folder, port=0):
         self.server = QuietServer(("127.0.0.1", port), FaultyHandler)
@@ -117,11 +141,18 @@ class Site:
         self.server.faults = {}
         self.server.quiet = True
         self.server.sent = 0
+        self.server.requests = {}
+        self.server.released = threading.Event()
         self.server.lock = threading.Lock()
         threading.Thread(target=self.server.serve_forever, daemon=True).start()
         self.url = f"http://127.0.0.1:{self.server.server_port}/"
 
+    def release(self):
+        """Sends the rest of every held file."""
+        self.server.released.set()
+
     def close(self):
+        self.release()
         self.server.shutdown()
         self.server.server_close()
 
@@ -293,15 +324,22 @@ def centre(state):
     return ox + w / 2, oy + h / 2
 
 
-def tap_start(phone, state):
+START = (0, 50)  # from the screen's centre
+LEVEL_1 = (-80, 120)  # level 1's key, the only one unlocked at first
+
+
+def tap_from_centre(phone, state, offset):
     cx, cy = centre(state)
-    phone.tap(state, cx, cy + 50)
+    phone.tap(state, cx + offset[0], cy + offset[1])
+
+
+def tap_start(phone, state):
+    tap_from_centre(phone, state, START)
     return phone.wait_for_scene("LevelSelectScene")
 
 
 def tap_level_1(phone, state):
-    cx, cy = centre(state)
-    phone.tap(state, cx - 80, cy + 120)  # level 1, the only one unlocked at first
+    tap_from_centre(phone, state, LEVEL_1)
     return phone.wait_for_scene("GameScene")
 
 
@@ -774,7 +812,7 @@ def landscape_and_a_turn_mid_level(world):
 def failed_files_say_what_happened(world):
     cases = [
         ("a missing script", {r"^coopdash\..*\.js$": "missing"}, None, "missing"),
-        ("a truncated data file", {r"\.data$": "truncate"}, None, "incomplete"),
+        ("a truncated data file", {r"^coopdash\.\w+\.data$": "truncate"}, None, "incomplete"),
         ("a dropped connection", {r"\.wasm$": "drop"}, None, "connection"),
         ("no WebAssembly", {}, "delete window.WebAssembly;", "WebAssembly"),
     ]
@@ -793,6 +831,107 @@ def failed_files_say_what_happened(world):
         left_the_page(phone, f"back leaving the page that says {name}")
         phone.close()
         site.close()
+
+
+def site_build(world):
+    """The site's COOPDASH_BUILD, as index.html gives it to the page."""
+    index = pathlib.Path(world.folder, "index.html").read_text()
+    return json.loads(re.search(r"var COOPDASH_BUILD = (.*?);</script>", index).group(1))
+
+
+def hold_late_files(world, before=0):
+    """Holds the late files' stream on the server, from its first byte or after `before` bytes;
+    returns its name."""
+    name = site_build(world)["late"]["name"]
+    world.site.server.faults = {"^" + re.escape(name) + "$": "hold" if before == 0 else
+                                ("hold", before)}
+    return name
+
+
+ASSET = re.compile(r"\b(image|sounds|fonts)/[\w.-]+\.(png|wav|fnt)")
+
+
+def asset_warnings(phone):
+    return [line for line in phone.lines() if "warning" in line and ASSET.search(line)]
+
+
+def waits_with_a_bar(phone, state, offset, scene, what):
+    """Taps what waits for the late files: a bar shows on it and the scene stays."""
+    tap_from_centre(phone, state, offset)
+    state = phone.wait_for(f"a progress bar on {what}",
+                           lambda s: first(s, "ProgressBar") is not None, timeout=5)
+    # Twenty frames on, a scene change would have begun.
+    shown = state["frame"]
+    state = phone.wait_for("frames with the bar", lambda s: s["frame"] > shown + 20)
+    if state["scenes"] != [scene] or state["transition"]:
+        raise CheckFailed(f"{what} did not wait for the late files: scenes {state['scenes']}")
+    return state
+
+
+def the_title_comes_before_the_late_files(world):
+    name = hold_late_files(world)
+    phone = world.phone("late-held")
+    state = phone.start()
+    phone.screenshot("title-late-held")
+    if asset_warnings(phone):
+        raise CheckFailed(f"the title warns about its files: {asset_warnings(phone)}")
+    waits_with_a_bar(phone, state, START, "WelcomeScene", "START")
+    phone.screenshot("start-waiting")
+    world.site.release()
+    phone.wait_for_scene("LevelSelectScene")
+    # Fetched once, after the title's first frame, from which the title takes touches.
+    page = phone.wait_for("the late files in", lambda p: p.get("lateIn"), read=phone.page)
+    fetched = phone.evaluate(f"performance.getEntriesByName(new URL({json.dumps(name)}, "
+                             "location.href).href).map(e => e.startTime)")
+    if len(fetched) != 1 or fetched[0] < page["firstFrameAt"]:
+        raise CheckFailed(f"the late files were fetched at {fetched} ms, the title's first "
+                          f"frame was at {page['firstFrameAt']:.0f} ms")
+    if asset_warnings(phone):
+        raise CheckFailed(f"the game warned about its files: {asset_warnings(phone)}")
+    phone.close()
+
+
+def a_levels_key_waits_for_its_files(world):
+    hold_late_files(world, before=site_build(world)["late"]["parts"][0])
+    phone = world.phone("late-part-1")
+    state = tap_start(phone, phone.start())  # the menus' files are in
+    waits_with_a_bar(phone, state, LEVEL_1, "LevelSelectScene", "level 1's key")
+    phone.screenshot("level-waiting")
+    world.site.release()
+    state = phone.wait_for_scene("GameScene")
+    if first(state, "GameLayer1") is None:
+        raise CheckFailed("level 1's key started another level")
+    phone.tap(state, *centre(state))
+    phone.wait_for("level 1 playing with its sounds",
+                   lambda s: s["frame"] > state["frame"] + 30 and
+                   "sounds/whenFly.wav" in s["sounds"], timeout=10)
+    if asset_warnings(phone):
+        raise CheckFailed(f"the game warned about its files: {asset_warnings(phone)}")
+    phone.close()
+
+
+def late_files_that_fail_are_tried_again(world):
+    name = site_build(world)["late"]["name"]
+    world.site.server.faults = {"^" + re.escape(name) + "$": "truncate"}
+    phone = world.phone("late-failing")
+    state = phone.start()
+    # Cut short twice, then whole: the notice says so once and goes when they are in.
+    phone.wait_for("a second try", lambda n: n >= 2, timeout=20,
+                   read=lambda: world.site.server.requests.get(name, 0))
+    world.site.server.faults = {}
+    page = phone.wait_for("the late files in after the failures", lambda p: p.get("lateIn"),
+                          timeout=30, read=phone.page)
+    said = [text for text in page["said"] if "could not load" in text]
+    if len(said) != 1 or "incomplete" not in said[0] or "Trying again" not in said[0]:
+        raise CheckFailed(f"the page said {page['said']}, not once that the levels' files "
+                          "arrived incomplete and are tried again")
+    if not phone.evaluate("document.getElementById('notice').hidden"):
+        raise CheckFailed("the notice stays up once the late files are in")
+    state = tap_level_1(phone, tap_start(phone, state))
+    phone.wait_for("level 1 playing", lambda s: s["frame"] > state["frame"] + 30)
+    if asset_warnings(phone):
+        raise CheckFailed(f"the game warned about its files: {asset_warnings(phone)}")
+    phone.close()
 
 
 def worker_in_control(phone):
@@ -831,6 +970,11 @@ def offline_after_a_first_visit_and_an_update(world):
     phone = world.phone("offline")
     phone.start()
     worker_in_control(phone)
+    # The offline copy took the game's files from the browser's cache: one download of each.
+    twice = {name: n for name, n in world.site.server.requests.items()
+             if n > 1 and serve.HASHED.search(name)}
+    if twice:
+        raise CheckFailed(f"a first visit downloaded files more than once: {twice}")
     errors = phone.tab.send("Page.getInstallabilityErrors")["installabilityErrors"]
     if errors:
         raise CheckFailed(f"Chromium finds the site not installable: {errors}")
@@ -858,7 +1002,14 @@ def offline_after_a_first_visit_and_an_update(world):
     fresh.close()
     if errors:
         raise CheckFailed(f"offline, Chromium finds the site not installable: {errors}")
-    tap_level_1(phone, tap_start(phone, state))
+    # A level's pictures and sounds, from the offline copy.
+    state = tap_level_1(phone, tap_start(phone, state))
+    phone.tap(state, *centre(state))
+    phone.wait_for("level 1 playing offline with its sounds",
+                   lambda s: s["frame"] > state["frame"] + 30 and
+                   "sounds/whenFly.wav" in s["sounds"], timeout=10)
+    if asset_warnings(phone):
+        raise CheckFailed(f"offline, the game warned about its files: {asset_warnings(phone)}")
     phone.screenshot("offline")
     for path in SUB_PATHS:
         starts_at(phone, world.site.url + path, f"/{path} offline")
@@ -1041,6 +1192,9 @@ def a_phone_recording_replays_on_the_desktop(world):
 
 CHECKS = [
     ("plays with touch, tilt and sound", plays_with_touch_tilt_and_sound),
+    ("the title comes before the late files", the_title_comes_before_the_late_files),
+    ("a level's key waits for its files", a_levels_key_waits_for_its_files),
+    ("late files that fail are tried again", late_files_that_fail_are_tried_again),
     ("a real tab switch pauses the game and its sound", a_tab_switch_pauses),
     ("the back gesture is the game's back key", the_back_gesture_is_the_back_key),
     ("a reload keeps the progress", a_reload_keeps_progress),
@@ -1089,7 +1243,8 @@ class World:
                             os.path.join(built, f"coopdash.{match.group(1)}"))
         out = os.path.join(self.scratch, "site")
         subprocess.run([sys.executable, str(ROOT / "tools" / "web" / "package.py"), "site",
-                        "--built", built, "--web", web, "--out", out], check=True,
+                        "--built", built, "--web", web, "--assets", str(ROOT / "assets"),
+                        "--sounds", str(ROOT / "web" / "sounds"), "--out", out], check=True,
                        stdout=subprocess.DEVNULL)
         return out
 

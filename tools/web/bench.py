@@ -69,6 +69,22 @@ RECORD_FRAMES = """new Promise(done => {
 })"""
 
 
+ACTIVE_WORKER = """navigator.serviceWorker.getRegistration().then(registration =>
+    !!registration && !!registration.active && registration.active.state === "activated")"""
+
+
+def settled(phone):
+    """Waits until a first visit is over: the late files in, the offline copy filled, and the
+    browser's judgement whether the site installs made (it fetches the manifest's icon)."""
+    if not phone.evaluate("!!window.COOPDASH_BUILD"):
+        return  # the empty page
+    phone.wait_for("the late files in", lambda p: p.get("lateIn") and p.get("appFilesLinked"),
+                   timeout=120, read=phone.page)
+    phone.wait_for("the offline copy filled", lambda active: active, timeout=120,
+                   read=lambda: phone.evaluate(ACTIVE_WORKER))
+    phone.tab.send("Page.getInstallabilityErrors")
+
+
 def first_visit(world, url, network, warm=False):
     """(first-frame ms, bytes) of a visit to url on a new tab; warm: visit once before."""
     phone = world.phone("bench")
@@ -78,13 +94,13 @@ def first_visit(world, url, network, warm=False):
         phone.open(url)
         phone.wait_for("a first visit", lambda p: p.get("firstFrameAt"), timeout=120,
                        read=phone.page)
-        time.sleep(2)  # the offline copy fills
+        settled(phone)
         phone.reload()
     else:
         phone.open(url)
     page = phone.wait_for("the first frame", lambda p: p.get("firstFrameAt"), timeout=180,
                           read=phone.page)
-    time.sleep(3)  # the offline copy fills, and the browser fetches the app's icons
+    settled(phone)
     sent = world.site.server.sent
     phone.close()
     world.site.close()

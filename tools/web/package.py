@@ -2,15 +2,19 @@
 """Makes the browser build's site from the linked game and the page's files.
 
     tools/web/package.py assets --assets assets --sounds web/sounds --out DIR
-        the folder packed into the game's data file: the pictures and the font the game loads,
-        and each sound as its Ogg Vorbis copy under the name the game asks for
-        (sounds/whenFly.wav holds web/sounds/whenFly.ogg: the mixer reads Ogg whatever the
-        name); the desktop's icon stays out
-    tools/web/package.py site --built DIR --web web --out SITE
+        the folder packed into the game's data file: the title's own pictures and sound, all
+        the title needs to show and take touches
+    tools/web/package.py site --built DIR --web web --assets assets --sounds web/sounds
+                              --out SITE
         SITE: index.html, the game's files under names with their content hash (served as
-        never changing), the page's script, the manifest and icons, the offline worker sw.js
-        with the build's id in its cache name, and a gzip and a brotli copy of each file they
-        make smaller
+        never changing), the late files' stream (every other picture, sound and the font, one
+        after another, fetched once the title is on screen), the page's script, the manifest
+        and icons, the offline worker sw.js with the build's id in its cache name, and a gzip
+        and a brotli copy of each file they make smaller
+
+The game's assets are the pictures and the font it loads, and each sound as its Ogg Vorbis copy
+under the name the game asks for (sounds/whenFly.wav holds web/sounds/whenFly.ogg: the mixer
+reads Ogg whatever the name); the desktop's icon stays out.
 
 Deterministic: the same inputs give the same site, byte for byte (the one random part of the
 linker's output, the data package's id, is made from the package's bytes).
@@ -38,6 +42,20 @@ ICONS = ["favicon-32.png", "apple-touch-icon.png", "icon-192.png", "icon-512.png
 # the site installs, and it must be in the offline copy for the site to install offline.
 INSTALL_ONLY = {"icons/apple-touch-icon.png", "icons/icon-512.png", "icons/icon-maskable-512.png"}
 COMPRESSIBLE = (".html", ".js", ".wasm", ".data", ".webmanifest", ".json")
+
+# What the title screen shows and plays (its sound switch plays whenDian), packed into the data
+# file the game's script waits for: the title is on screen once these and the program are in.
+TITLE_FILES = ["image/00.png", "image/earth.png", "image/earthDeep.png", "image/coopdash.png",
+               "image/button.png", "image/gear.png", "image/sound.png", "image/sound2.png",
+               "sounds/whenDian.wav"]
+# The late files' stream, fetched after the title's first frame, comes in two parts, each a
+# list of files one after another. Part 0 serves the menus (level selection and settings: the
+# font, their buttons and switches), which START and the gear wait for; part 1 is every other
+# file, the levels' pictures and sounds, which a level's key waits for.
+MENU_FILES = ["fonts/futura-48.fnt", "fonts/futura-48.png", "image/back.png", "image/key.png",
+              "image/lock.png", "image/star.png", "image/switchOn.png", "image/switchOff.png",
+              "image/minus.png", "image/plus.png", "image/question.png"]
+LATE_NAME = "coopdash-late"
 
 
 def fail(text):
@@ -86,27 +104,56 @@ def write(path, data):
         path.write_bytes(data)
 
 
-def assets(args):
-    source = pathlib.Path(args.assets)
-    sounds = pathlib.Path(args.sounds)
-    out = pathlib.Path(args.out)
-    wanted = {}
+def game_assets(source, sounds):
+    """{path as the game names it: bytes} of every asset the browser build ships."""
+    found = {}
     for folder in ("image", "fonts"):
         for file in sorted((source / folder).iterdir()):
             # The font's licence goes beside the site in the web bundle, not into the game's data.
             if file.is_file() and file.name != "LICENSE":
-                wanted[f"{folder}/{file.name}"] = file.read_bytes()
+                found[f"{folder}/{file.name}"] = file.read_bytes()
     for wav in sorted((source / "sounds").glob("*.wav")):
         ogg = sounds / (wav.stem + ".ogg")
         if not ogg.is_file():
             fail(f"{ogg} is missing: the web build packs each sound as Ogg Vorbis "
                  "(art/generate.sh makes them)")
-        wanted[f"sounds/{wav.name}"] = ogg.read_bytes()
+        found[f"sounds/{wav.name}"] = ogg.read_bytes()
+    for name in TITLE_FILES + MENU_FILES:
+        if name not in found:
+            fail(f"{source / name} is missing: the title or the menus show it")
+    return found
+
+
+def assets(args):
+    out = pathlib.Path(args.out)
+    found = game_assets(pathlib.Path(args.assets), pathlib.Path(args.sounds))
+    wanted = {name: found[name] for name in TITLE_FILES}
     for name, data in wanted.items():
         write(out / name, data)
-    for file in sorted(out.rglob("*")):
+    for file in sorted(out.rglob("*"), reverse=True):
         if file.is_file() and file.relative_to(out).as_posix() not in wanted:
             file.unlink()
+        elif file.is_dir() and not any(file.iterdir()):
+            file.rmdir()
+
+
+def late_stream(found):
+    """(bytes, index) of the late files' stream: every asset not in the data file, part 0's
+    files first in their order, then part 1's by name. index: {parts: [end of part 0, end of
+    part 1], files: [[path, start, end, part], ...]}, offsets in bytes, in stream order."""
+    late = [(name, 0) for name in MENU_FILES]
+    late += [(name, 1) for name in sorted(found)
+             if name not in TITLE_FILES and name not in MENU_FILES]
+    stream = bytearray()
+    files = []
+    parts = [0, 0]
+    for name, part in late:
+        start = len(stream)
+        stream += found[name]
+        files.append([name, start, len(stream), part])
+        parts[part] = len(stream)
+    parts[1] = len(stream)  # an empty part 1 ends where part 0 does
+    return bytes(stream), {"parts": parts, "files": files}
 
 
 def site(args):
@@ -128,6 +175,13 @@ def site(args):
         made[hashed] = data
         files.append({"role": role, "name": hashed, "size": len(data),
                       "packed": len(compressed_copy(data, ".br"))})
+
+    stream, layout = late_stream(game_assets(pathlib.Path(args.assets),
+                                             pathlib.Path(args.sounds)))
+    late_name = f"{LATE_NAME}.{content_hash(stream)}.data"
+    made[late_name] = stream
+    late = {"name": late_name, "size": len(stream),
+            "packed": len(compressed_copy(stream, ".br")), **layout}
 
     page_js = (web / "page.js").read_bytes()
     page_name = f"page.{content_hash(page_js)}.js"
@@ -153,7 +207,8 @@ def site(args):
     index = template.replace("@PAGE_JS@", page_name).replace("@PRELOAD@", preload)
     hashes.update(index.encode())
     build_id = hashes.hexdigest()[:12]
-    index = index.replace("@BUILD@", json.dumps({"id": build_id, "files": files}))
+    index = index.replace("@BUILD@", json.dumps({"id": build_id, "files": files, "late": late},
+                                                separators=(",", ":")))
     made["index.html"] = index.encode()
 
     # Everything the page uses, the page once (the worker answers the site's root with it); not
@@ -193,6 +248,8 @@ def main():
     two = commands.add_parser("site")
     two.add_argument("--built", required=True)
     two.add_argument("--web", required=True)
+    two.add_argument("--assets", required=True)
+    two.add_argument("--sounds", required=True)
     two.add_argument("--out", required=True)
     args = parser.parse_args()
     {"assets": assets, "site": site}[args.command](args)
