@@ -5,6 +5,7 @@
 #include "app/GameApplication.h"
 #include "driver/RecordingFormat.h"
 #include "driver/ScriptWords.h"
+#include "driver/ScriptedArrival.h"
 #include "platform/Application.h"
 #include "platform/Clock.h"
 #include "platform/Engine.h"
@@ -53,6 +54,8 @@ constexpr ArgumentParser kStored{3, 3, Reader::Stored};
 constexpr ArgumentParser kNodeAndPair{3, 3, Reader::NodeAndPair};
 constexpr ArgumentParser kClockSeconds{1, 1, Reader::Whole, "a whole number of seconds"};
 constexpr ArgumentParser kSeed{1, 1, Reader::Whole, "a whole number"};
+// A browser build's late files come in a few parts (the menus', the levels').
+constexpr int kMaxLateParts = 16;
 
 // Puts "{}" in a settings file where nothing is yet (in folder, when one is given, else at
 // name as given); a name that already holds something (a file, a folder, a link, even one to
@@ -225,6 +228,15 @@ const std::vector<ScenarioDriver::Command>& ScenarioDriver::commands() {
              d.stored_.push_back(a.stored);
              return {};
          }},
+        {"late", Phase::Setup, kSeed,
+         [](D& d, const A& a) -> Outcome {
+             if (a.whole < 1 || a.whole > kMaxLateParts) {
+                 return Failure{2, "late files come in 1 to " + std::to_string(kMaxLateParts) +
+                                       " parts"};
+             }
+             d.lateParts_ = static_cast<int>(a.whole);
+             return {};
+         }},
         {"launch", Phase::Launch, kNothing, [](D& d, const A&) { return d.launch(); }},
         {"frames", Phase::Play, kFrames, runFrames},
         {"wait", Phase::Play, kSeconds, runFrames},
@@ -250,6 +262,20 @@ const std::vector<ScenarioDriver::Command>& ScenarioDriver::commands() {
         {"interrupt", Phase::Play, kNothing, toDevice(&Device::interrupt)},
         {"background", Phase::Play, kNothing, toDevice(&Device::enterBackground)},
         {"foreground", Phase::Play, kNothing, toDevice(&Device::enterForeground)},
+        {"arrived", Phase::Play, kSeed,
+         [](D& d, const A& a) -> Outcome {
+             if (d.arrival_ == nullptr) {
+                 return Failure{2, "arrived without a late line before launch"};
+             }
+             if (a.whole < 0 || a.whole > d.lateParts_) {
+                 return Failure{2, "arrived counts the parts in, 0 to " +
+                                       std::to_string(d.lateParts_)};
+             }
+             d.arrival_->setPartsIn(static_cast<int>(a.whole));
+             // At once, as the browser's engine sees the parts at the end of the frame before.
+             Engine::instance().fileArrival().sample();
+             return {};
+         }},
         {"seed", Phase::Play, kSeed,
          [](D&, const A& a) -> Outcome {
              srand48(static_cast<long>(a.whole));
@@ -436,6 +462,11 @@ ScriptOutcome ScenarioDriver::launch() {
     }
     if (clock_) {
         engine::Clock::setFixed(static_cast<std::time_t>(*clock_));
+    }
+    if (lateParts_ > 0) {
+        auto arrival = std::make_unique<ScriptedArrival>(lateParts_);
+        arrival_ = arrival.get();
+        engine.fileArrival().setSource(std::move(arrival));
     }
     nativeStart(nullptr, nullptr);
     engine::Application::shared()->launch();

@@ -20,6 +20,8 @@ class HeadlessBackend;
 
 namespace coopdash {
 
+class ScriptedArrival;
+
 // Runs the real game on the headless backend, fed by a script: one command a line (see
 // docs/scenario-driver.md). Standard output carries only what `dump` prints, one JSON object a
 // line. Exit status: 0 when the script ran to its end; 2 for a wrong line (reported as
@@ -76,6 +78,8 @@ private:
     engine::Size screen_{272, 480};
     std::optional<long long> clock_;
     std::vector<StoredValue> stored_;
+    int lateParts_ = 0;                  // from `late`: 0 for no late files
+    ScriptedArrival* arrival_ = nullptr; // the engine's source while there are late files
     std::unique_ptr<engine::HeadlessBackend> backend_;
 };
 

@@ -272,6 +272,12 @@ void SessionRecorder::begin(engine::Size screen, std::time_t clock,
             write(line);
         }
     }
+    // A browser session whose late files are still coming waits for them where the page did.
+    engine::FileArrival& arrival = Engine::instance().fileArrival();
+    lateParts_ = arrival.partCount();
+    if (lateParts_ > 0) {
+        write(ScriptLine("late ").whole(lateParts_).text());
+    }
     write("launch");
     // Levels seed the generator from the clock as they start; the seed covers any draw before.
     // The window seeds before its launch, the script just after: the launch draws nothing.
@@ -280,6 +286,8 @@ void SessionRecorder::begin(engine::Size screen, std::time_t clock,
     srand48(static_cast<long>(clock));
     framesWritten_ = Engine::instance().frameCount();
     framesFlushed_ = framesWritten_;
+    partsWritten_ = 0;
+    stampArrivals();
     Engine::instance().input().setObserver(this);
     Engine::instance().setFrameEndHandler([this] { frameEnded(); });
     attached_ = true;
@@ -349,7 +357,17 @@ void SessionRecorder::writeOut(const char* bytes, std::size_t size) {
     }
 }
 
+void SessionRecorder::stampArrivals() {
+    const int in = Engine::instance().fileArrival().partsIn();
+    if (lateParts_ > 0 && in != partsWritten_) {
+        stampFrames();
+        write(ScriptLine("arrived ").whole(in).text());
+        partsWritten_ = in;
+    }
+}
+
 void SessionRecorder::frameEnded() {
+    stampArrivals();
     long now = Engine::instance().frameCount();
     if (now - framesFlushed_ >= kFramesBetweenWrites) {
         stampFrames();

@@ -22,7 +22,9 @@ namespace coopdash {
 // driver replays to the same state: the screen, the clock, the stored settings as they stood at
 // launch, then every input the engine is handed, each after the frames run since the one before,
 // and at the end a `dump` followed by the state the session ended in, as the comment line
-// "# recorded: JSON".
+// "# recorded: JSON". A browser session whose late files were still coming at the start says
+// `late N` before `launch` and `arrived N` at each frame a part came in, so that a replay
+// waits where the session did.
 //
 // The script holds one touch at a time. A touch that begins while another is down replays as
 // the end of the held one followed by the new one; such places, and anything else a script
@@ -76,6 +78,8 @@ public:
 private:
     SessionRecorder(std::string path, int fd);
 
+    // Writes `arrived N` (after the frames run) when the late files' parts in have changed.
+    void stampArrivals();
     // Writes `frames N` for the frames run since the last line that was stamped.
     void stampFrames();
     void write(std::string_view line);
@@ -91,6 +95,8 @@ private:
     int fd_;
     std::unique_ptr<std::array<char, 1 << 16>> buffer_;
     std::size_t buffered_ = 0;
+    int lateParts_ = 0;    // the late files' parts at the start (0: none, as on the desktop)
+    int partsWritten_ = 0; // the parts in as the script stands
     long framesWritten_ = 0;
     long framesFlushed_ = 0;
     long writes_ = 0;

@@ -9,10 +9,12 @@
 #include "platform/Engine.h"
 #include "platform/Sprite.h"
 #include "platform/input/Listeners.h"
+#include "platform/widgets/ArrivalWait.h"
 #include "platform/widgets/BitmapLabel.h"
 #include "platform/widgets/Menu.h"
 #include "platform/widgets/SpriteMenuItem.h"
 #include "platform/widgets/ToggleMenuItem.h"
+#include "vocabulary/FileParts.h"
 #include "vocabulary/SettingsKeys.h"
 #include "vocabulary/VisibleArea.h"
 
@@ -72,8 +74,10 @@ std::span<const char* const> SettingsScene::pictures() {
 }
 
 engine::MenuItem* SettingsScene::createGearButton() {
-    return engine::ImageMenuItem::create(kGearPicture, kGearPicture, [](engine::Ref*) {
-        Engine::instance().pushScene(SettingsScene::create());
+    return engine::ImageMenuItem::create(kGearPicture, kGearPicture, [](engine::Ref* sender) {
+        engine::ArrivalWait::runWhenIn(dynamic_cast<engine::Node*>(sender), file_parts::kMenus, [] {
+            Engine::instance().pushScene(SettingsScene::create());
+        });
     });
 }
 

@@ -4,6 +4,7 @@
 
 #include "platform/AlsaLibrary.h"
 #include "platform/Assets.h"
+#include "platform/Engine.h"
 #include "platform/Log.h"
 
 #include <SDL.h>
@@ -150,6 +151,9 @@ Mix_Chunk* AudioPlayer::chunk(Effects::value_type& effect) {
     }
     if (!mixerOpen_ && !readsFiles_) {
         return nullptr; // tried once the device opens
+    }
+    if (!Engine::instance().fileArrival().readyToLoad(name, "sound")) {
+        return nullptr; // tried again once it is in
     }
     state.loadTried = true;
     ++fileReads_;

@@ -221,6 +221,7 @@ void Engine::frame() {
     }
     applySceneChanges();
     ReleasePool::instance().drain();
+    fileArrival_.sample();
     if (frameEnd_) {
         frameEnd_();
     }
@@ -287,6 +288,7 @@ void Engine::reset() {
     settings_.reset();
     vibration_.setMotor(nullptr);
     vibration_.takeRecord();
+    fileArrival_.setSource(nullptr);
     windowMode_.setWindow(nullptr);
     windowMode_.setChangeHandler(nullptr);
     reducedMotion_ = false;

@@ -3,6 +3,7 @@
 
 #pragma once
 
+#include "platform/FileArrival.h"
 #include "platform/Geometry.h"
 #include "platform/Ref.h"
 #include "platform/TextureCache.h"
@@ -116,6 +117,8 @@ public:
     ActionRunner& actions() { return actions_; }
     InputDispatcher& input() { return input_; }
     Vibration& vibration() { return vibration_; }
+    // Sampled at the end of every frame, before the frame-end handler.
+    FileArrival& fileArrival() { return fileArrival_; }
     WindowMode& windowMode() { return windowMode_; }
     // Lighter effects for a player who asks for less motion on the screen: no fireworks, a
     // third of the snow and rain drawn. Pictures only: what the effects simulate is the same.
@@ -165,6 +168,7 @@ private:
     ActionRunner actions_;
     InputDispatcher input_;
     Vibration vibration_;
+    FileArrival fileArrival_;
     WindowMode windowMode_;
     TextureCache textures_;
     std::unique_ptr<AudioPlayer> audio_;

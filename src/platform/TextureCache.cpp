@@ -3,6 +3,7 @@
 #include "platform/TextureCache.h"
 
 #include "platform/Assets.h"
+#include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Texture.h"
 
@@ -19,6 +20,9 @@ Texture* TextureCache::get(const std::string& name) {
     auto found = textures_.find(name);
     if (found != textures_.end()) {
         return found->second;
+    }
+    if (!Engine::instance().fileArrival().readyToLoad(name, "picture")) {
+        return nullptr;
     }
     ++decodes_;
     lastDecoded_ = name;

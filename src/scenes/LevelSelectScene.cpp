@@ -10,11 +10,13 @@
 #include "platform/SettingsStore.h"
 #include "platform/Sprite.h"
 #include "platform/input/Listeners.h"
+#include "platform/widgets/ArrivalWait.h"
 #include "platform/widgets/BitmapLabel.h"
 #include "platform/widgets/Menu.h"
 #include "platform/widgets/SpriteMenuItem.h"
 #include "scenes/GameFlow.h"
 #include "scenes/WelcomeScene.h"
+#include "vocabulary/FileParts.h"
 #include "vocabulary/VisibleArea.h"
 
 #include <nlohmann/json.hpp>
@@ -96,9 +98,12 @@ bool LevelSelectScene::init() {
         }
         auto* pressed = Sprite::create("image/key.png");
         pressed->setScale(1.1f);
-        auto* key =
-            engine::SpriteMenuItem::create(Sprite::create("image/key.png"), pressed,
-                                           [this, level](engine::Ref*) { startLevel(level); });
+        auto* key = engine::SpriteMenuItem::create(
+            Sprite::create("image/key.png"), pressed, [this, level](engine::Ref* sender) {
+                engine::ArrivalWait::runWhenIn(dynamic_cast<engine::Node*>(sender),
+                                               file_parts::kLevels,
+                                               [this, level] { startLevel(level); });
+            });
         key->setPosition(place);
         addCaption(key, std::to_string(level), kNumberDrop, kNumberScale);
         if (std::optional<int> best = progress.bestFrames(level)) {

@@ -9,10 +9,12 @@
 #include "platform/Engine.h"
 #include "platform/Sprite.h"
 #include "platform/input/Listeners.h"
+#include "platform/widgets/ArrivalWait.h"
 #include "platform/widgets/Menu.h"
 #include "platform/widgets/SpriteMenuItem.h"
 #include "platform/widgets/ToggleMenuItem.h"
 #include "scenes/LevelSelectScene.h"
+#include "vocabulary/FileParts.h"
 #include "vocabulary/VisibleArea.h"
 
 #include <nlohmann/json.hpp>
@@ -75,8 +77,10 @@ void WelcomeScene::onEnter() {
     soundOn = SoundSwitch::isOn(); // the settings, pushed over this scene, may have changed it
 }
 
-void WelcomeScene::menuStartCallback(engine::Ref*) {
-    Engine::instance().replaceScene(LevelSelectScene::create(), 1.0f);
+void WelcomeScene::menuStartCallback(engine::Ref* sender) {
+    engine::ArrivalWait::runWhenIn(dynamic_cast<engine::Node*>(sender), file_parts::kMenus, [] {
+        Engine::instance().replaceScene(LevelSelectScene::create(), 1.0f);
+    });
 }
 
 void WelcomeScene::menuMusicCallback(engine::Ref*) {

@@ -126,6 +126,8 @@ TEST(ScenarioDriverTest, WrongLinesStopWithTheirLineAndReason) {
              {"velocity Sprite 1 2", "'Sprite' has no physics body"},
              {"launch", "the game is already launched"},
              {"store int k 1", "'store' is only allowed before launch"},
+             {"late 2", "'late' is only allowed before launch"},
+             {"arrived 1", "arrived without a late line before launch"},
          }) {
         Result result = drive("launch\ndump\n" + c.line + "\ndump\n");
         EXPECT_EQ(result.status, 2) << c.line;

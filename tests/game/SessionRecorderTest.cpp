@@ -236,6 +236,42 @@ TEST_F(SessionRecorderTest, PadPressesAndInterruptionsReplayAsTheyWerePlayed) {
     EXPECT_EQ(json::diff(session, dumps[0]), json::array()) << script;
 }
 
+// A browser session whose late files came in while the player waited on START and on a
+// level's key: the replay waits where the session did, to the same state.
+TEST_F(SessionRecorderTest, ABrowsersWaitForLateFilesReplaysWhereItHappened) {
+    struct Parts : engine::FileArrival::Source {
+        int in = 0;
+        int partCount() override { return 2; }
+        int partsIn() override { return in; }
+        float share(int part) override { return part < in ? 1.0f : 0.0f; }
+        int partOf(const std::string&) override { return -1; }
+    };
+    auto parts = std::make_unique<Parts>();
+    Parts* source = parts.get();
+    eng().fileArrival().setSource(std::move(parts));
+    record();
+    frames(3);
+    click(centreOf("SpriteMenuItem")); // START, before the menus' files
+    frames(37);
+    source->in = 1;
+    frames(80);
+    ASSERT_EQ(runningSceneClass(), "LevelSelectScene");
+    click(centreOf("SpriteMenuItem")); // level 1, before the levels' files
+    frames(45);
+    source->in = 2;
+    frames(100);
+    ASSERT_EQ(runningSceneClass(), "GameScene");
+    play(60, 0.5);
+    std::string script = finish();
+    EXPECT_NE(script.find("\nlate 2\nlaunch\n"), std::string::npos) << script;
+    EXPECT_EQ(count(script, "\narrived "), 2u) << script;
+
+    json session = recordedState(script);
+    std::vector<json> dumps = replay();
+    ASSERT_EQ(dumps.size(), 1u);
+    EXPECT_EQ(json::diff(session, dumps[0]), json::array()) << script;
+}
+
 TEST_F(SessionRecorderTest, MarksWhatAReplayCannotRepeatAndStillReplays) {
     settings().setInt("levelSelect", 1);
     settings().setInt("two\nlines", 3); // a script would read two lines

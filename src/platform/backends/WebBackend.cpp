@@ -15,6 +15,7 @@
 #include "platform/backends/DesktopControls.h"
 #include "platform/backends/Letterbox.h"
 #include "platform/backends/SdlTeardown.h"
+#include "platform/backends/WebFileArrival.h"
 #include "platform/backends/WebStorage.h"
 #include "platform/backends/WebVibration.h"
 #include "platform/input/InputDispatcher.h"
@@ -328,6 +329,7 @@ std::unique_ptr<WebBackend> WebBackend::open(const std::string& title, const Opt
     // The device opens once the first frame shows.
     engine.setAudio(AudioPlayer::recorderOnly());
     engine.vibration().setMotor(std::make_unique<WebVibration>());
+    engine.fileArrival().setSource(std::make_unique<WebFileArrival>());
     return backend;
 }
 
