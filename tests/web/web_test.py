@@ -877,15 +877,22 @@ def the_title_comes_before_the_late_files(world):
         raise CheckFailed(f"the title warns about its files: {asset_warnings(phone)}")
     waits_with_a_bar(phone, state, START, "WelcomeScene", "START")
     phone.screenshot("start-waiting")
+    # The offline copy waits for the late files, so that it takes them from the browser's cache.
+    if phone.evaluate("navigator.serviceWorker.getRegistration().then(r => !!r)"):
+        raise CheckFailed("the offline worker was registered before the late files were in")
     world.site.release()
     phone.wait_for_scene("LevelSelectScene")
-    # Fetched once, after the title's first frame, from which the title takes touches.
+    # Fetched after the title's first frame, from which the title takes touches, and once.
     page = phone.wait_for("the late files in", lambda p: p.get("lateIn"), read=phone.page)
     fetched = phone.evaluate(f"performance.getEntriesByName(new URL({json.dumps(name)}, "
                              "location.href).href).map(e => e.startTime)")
     if len(fetched) != 1 or fetched[0] < page["firstFrameAt"]:
         raise CheckFailed(f"the late files were fetched at {fetched} ms, the title's first "
                           f"frame was at {page['firstFrameAt']:.0f} ms")
+    worker_in_control(phone)
+    if world.site.server.requests.get(name) != 1:
+        raise CheckFailed(f"the late files were sent {world.site.server.requests.get(name)} "
+                          "times in a first visit")
     if asset_warnings(phone):
         raise CheckFailed(f"the game warned about its files: {asset_warnings(phone)}")
     phone.close()
