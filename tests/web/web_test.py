@@ -1159,8 +1159,13 @@ def a_phone_recording_replays_on_the_desktop(world):
     os.makedirs(downloads, exist_ok=True)
     world.browser.send("Browser.setDownloadBehavior", behavior="allow", downloadPath=downloads)
     phone = world.phone("record")
+    # START pressed while the late files are held: the recording carries the wait.
+    hold_late_files(world)
     phone.open(world.site.url + "?record")
-    state = tap_level_1(phone, tap_start(phone, phone.wait_for_scene("WelcomeScene", 60)))
+    state = waits_with_a_bar(phone, phone.wait_for_scene("WelcomeScene", 60), START,
+                             "WelcomeScene", "START")
+    world.site.release()
+    state = tap_level_1(phone, phone.wait_for_scene("LevelSelectScene"))
     steers_both_ways(phone)
     for dx in (-60, 0, 60):
         cx, cy = centre(state)
@@ -1184,6 +1189,9 @@ def a_phone_recording_replays_on_the_desktop(world):
     recorded = [line for line in lines if line.startswith("# recorded: ")]
     if not recorded or not any(line.startswith("tilt ") for line in lines):
         raise CheckFailed(f"the recording holds no tilt or no final state: {lines[:8]}")
+    if "late 2" not in lines or not any(line.startswith("arrived ") for line in lines):
+        raise CheckFailed(f"the recording does not carry the wait for the late files: "
+                          f"{lines[:8]}")
     done = subprocess.run([world.coopdash, "--headless", "--script", path],
                           capture_output=True, text=True, timeout=120)
     if done.returncode != 0:
