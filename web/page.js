@@ -176,28 +176,39 @@
     showProgress();
   }
 
+  // A response's body, chunk by chunk as it arrives (whole where the browser has no streams);
+  // a broken connection is the problem `broken`. Resolves once the last chunk is taken.
+  function readBody(response, take, broken) {
+    if (!response.body) {
+      return response.arrayBuffer().catch(function() { throw broken; }).then(function(buffer) {
+        take(new Uint8Array(buffer));
+      });
+    }
+    var reader = response.body.getReader();
+    return (function read() {
+      return reader.read().catch(function() { throw broken; }).then(function(step) {
+        if (step.done) {
+          return;
+        }
+        try {
+          take(step.value);
+        } catch (problem) {
+          reader.cancel().catch(function() {});
+          throw problem;
+        }
+        return read();
+      });
+    })();
+  }
+
   // A whole file's bytes, counted as they arrive; refuses a short or long file.
   function fetchFile(file) {
     return request(file).then(function(response) {
       var parts = [];
-      function read(reader) {
-        return reader.read().catch(function() { throw new LoadProblem(brokeText); })
-            .then(function(step) {
-              if (step.done) {
-                return;
-              }
-              parts.push(step.value);
-              counted(file, step.value.length);
-              return read(reader);
-            });
-      }
-      var reading = response.body ? read(response.body.getReader()) :
-          response.arrayBuffer().catch(function() { throw new LoadProblem(brokeText); })
-              .then(function(buffer) {
-                parts.push(new Uint8Array(buffer));
-                counted(file, buffer.byteLength);
-              });
-      return reading.then(function() {
+      return readBody(response, function(chunk) {
+        parts.push(chunk);
+        counted(file, chunk.length);
+      }, new LoadProblem(brokeText)).then(function() {
         if (file.got !== file.size) {
           throw new LoadProblem(incompleteText(file));
         }
@@ -394,24 +405,14 @@
         if (!response.ok) {
           throw new LoadProblem("the server does not have them (" + response.status + ")");
         }
-        var reader = response.body.getReader();
-        return (function read() {
-          return reader.read().catch(function() {
-            throw new LoadProblem("the connection broke");
-          }).then(function(step) {
-            if (step.done) {
-              return;
-            }
-            if (got + step.value.length > late.size) {
-              reader.cancel();
-              throw new LoadProblem("the server sent more than the " + late.size + " bytes");
-            }
-            bytes.set(step.value, got);
-            got += step.value.length;
-            writeComplete(got);
-            return read();
-          });
-        })();
+        return readBody(response, function(chunk) {
+          if (got + chunk.length > late.size) {
+            throw new LoadProblem("the server sent more than their " + late.size + " bytes");
+          }
+          bytes.set(chunk, got);
+          got += chunk.length;
+          writeComplete(got);
+        }, new LoadProblem("the connection broke"));
       }).then(function() {
         if (got !== late.size) {
           throw new LoadProblem("they arrived incomplete (" + got + " of " + late.size +

@@ -855,6 +855,16 @@ def asset_warnings(phone):
     return [line for line in phone.lines() if "warning" in line and ASSET.search(line)]
 
 
+def plays_with_its_files(phone, state, what):
+    """A level in play flaps with its sound, and the game has warned of no missing file."""
+    phone.tap(state, *centre(state))
+    phone.wait_for(f"{what} playing with its sounds",
+                   lambda s: s["frame"] > state["frame"] + 30 and
+                   "sounds/whenFly.wav" in s["sounds"], timeout=10)
+    if asset_warnings(phone):
+        raise CheckFailed(f"{what}: the game warned about its files: {asset_warnings(phone)}")
+
+
 def waits_with_a_bar(phone, state, offset, scene, what):
     """Taps what waits for the late files: a bar shows on it and the scene stays."""
     tap_from_centre(phone, state, offset)
@@ -908,12 +918,7 @@ def a_levels_key_waits_for_its_files(world):
     state = phone.wait_for_scene("GameScene")
     if first(state, "GameLayer1") is None:
         raise CheckFailed("level 1's key started another level")
-    phone.tap(state, *centre(state))
-    phone.wait_for("level 1 playing with its sounds",
-                   lambda s: s["frame"] > state["frame"] + 30 and
-                   "sounds/whenFly.wav" in s["sounds"], timeout=10)
-    if asset_warnings(phone):
-        raise CheckFailed(f"the game warned about its files: {asset_warnings(phone)}")
+    plays_with_its_files(phone, state, "level 1")
     phone.close()
 
 
@@ -934,10 +939,7 @@ def late_files_that_fail_are_tried_again(world):
                           "arrived incomplete and are tried again")
     if not phone.evaluate("document.getElementById('notice').hidden"):
         raise CheckFailed("the notice stays up once the late files are in")
-    state = tap_level_1(phone, tap_start(phone, state))
-    phone.wait_for("level 1 playing", lambda s: s["frame"] > state["frame"] + 30)
-    if asset_warnings(phone):
-        raise CheckFailed(f"the game warned about its files: {asset_warnings(phone)}")
+    plays_with_its_files(phone, tap_level_1(phone, tap_start(phone, state)), "level 1")
     phone.close()
 
 
@@ -1011,12 +1013,7 @@ def offline_after_a_first_visit_and_an_update(world):
         raise CheckFailed(f"offline, Chromium finds the site not installable: {errors}")
     # A level's pictures and sounds, from the offline copy.
     state = tap_level_1(phone, tap_start(phone, state))
-    phone.tap(state, *centre(state))
-    phone.wait_for("level 1 playing offline with its sounds",
-                   lambda s: s["frame"] > state["frame"] + 30 and
-                   "sounds/whenFly.wav" in s["sounds"], timeout=10)
-    if asset_warnings(phone):
-        raise CheckFailed(f"offline, the game warned about its files: {asset_warnings(phone)}")
+    plays_with_its_files(phone, state, "level 1 offline")
     phone.screenshot("offline")
     for path in SUB_PATHS:
         starts_at(phone, world.site.url + path, f"/{path} offline")
