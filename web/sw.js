@@ -14,9 +14,10 @@ var PAGE = "index.html";
 self.addEventListener("install", function(event) {
   event.waitUntil(caches.open(CACHE).then(function(cache) {
     // A file named with its content hash may come from the browser's HTTP cache (the page has
-    // just fetched it); every other file straight from the server, or builds could mix.
+    // just fetched it); every other file as the server has it now, or builds could mix (the
+    // browser's copy when the server says it is the same).
     return cache.addAll(FILES.map(function(file) {
-      return new Request(file, {cache: /\.[0-9a-f]{12}\./.test(file) ? "default" : "reload"});
+      return new Request(file, {cache: /\.[0-9a-f]{12}\./.test(file) ? "default" : "no-cache"});
     }));
   }).then(function() {
     return self.skipWaiting();

@@ -72,7 +72,8 @@ class FaultyHandler(serve.SiteHandler):
     connection dropped, or held ("hold": nothing sent; ("hold", N): its first N bytes sent)
     until the test releases it (Site.release; held files are sent as they are, not as a
     compressed copy, so N counts the file's own bytes). Counts every byte it sends
-    (server.sent) and the requests for each file (server.requests)."""
+    (server.sent), the requests for each file (server.requests) and the times each was sent
+    whole (server.sent_whole: its 200 answers)."""
 
     def setup(self):
         super().setup()
@@ -104,6 +105,13 @@ class FaultyHandler(serve.SiteHandler):
                     self.wfile.write(data[:len(data) // 2])
                     return None
         return super().send_head()
+
+    def send_response(self, code, message=None):
+        if code == 200:
+            name = self.path.split("?", 1)[0].rsplit("/", 1)[-1]
+            with self.server.lock:
+                self.server.sent_whole[name] = self.server.sent_whole.get(name, 0) + 1
+        super().send_response(code, message)
 
     def send_held(self, before):
         data = pathlib.Path(self.translate_path(self.path)).read_bytes()
@@ -142,6 +150,7 @@ class Site:
         self.server.quiet = True
         self.server.sent = 0
         self.server.requests = {}
+        self.server.sent_whole = {}
         self.server.released = threading.Event()
         self.server.lock = threading.Lock()
         threading.Thread(target=self.server.serve_forever, daemon=True).start()
@@ -979,9 +988,10 @@ def offline_after_a_first_visit_and_an_update(world):
     phone = world.phone("offline")
     phone.start()
     worker_in_control(phone)
-    # The offline copy took the game's files from the browser's cache: one download of each.
-    twice = {name: n for name, n in world.site.server.requests.items()
-             if n > 1 and serve.HASHED.search(name)}
+    # The offline copy took the files from the browser's cache, or from the server only when it
+    # says they changed: one download of each (but the page, which it keeps as index.html).
+    twice = {name: n for name, n in world.site.server.sent_whole.items()
+             if n > 1 and name not in ("", "index.html")}
     if twice:
         raise CheckFailed(f"a first visit downloaded files more than once: {twice}")
     errors = phone.tab.send("Page.getInstallabilityErrors")["installabilityErrors"]

@@ -8,7 +8,8 @@
 only on a secure page: https://, or http://localhost (Android's `adb reverse` gives a phone one).
 
 A file with a compressed copy beside it (NAME.br, NAME.gz, made by the build) is sent as that
-copy to a browser that accepts its encoding (brotli first). Files whose names carry their
+copy to a browser that accepts its encoding (brotli first), or answered "not modified" when the
+browser's copy is as new. Files whose names carry their
 content hash never change and may be kept for a year; every other file, and every answer that
 is not the file itself (a 404), is checked again at each visit.
 """
@@ -57,6 +58,11 @@ class SiteHandler(http.server.SimpleHTTPRequestHandler):
         except OSError:
             return super().send_head()
         stat = os.fstat(file.fileno())
+        if self.unchanged_since_asked(stat.st_mtime):
+            file.close()
+            self.send_response(304)
+            self.end_headers()
+            return None
         self.send_response(200)
         self.send_header("Content-Type", self.guess_type(path))
         self.send_header("Content-Encoding", coding)
@@ -64,6 +70,17 @@ class SiteHandler(http.server.SimpleHTTPRequestHandler):
         self.send_header("Last-Modified", email.utils.formatdate(stat.st_mtime, usegmt=True))
         self.end_headers()
         return file
+
+    def unchanged_since_asked(self, modified):
+        """Whether the browser's copy (If-Modified-Since) is as new as the file, as the
+        library's handler answers it for a file sent as it is."""
+        if "If-Modified-Since" not in self.headers or "If-None-Match" in self.headers:
+            return False
+        try:
+            since = email.utils.parsedate_to_datetime(self.headers["If-Modified-Since"])
+        except (TypeError, IndexError, OverflowError, ValueError):
+            return False
+        return since.tzinfo is not None and int(modified) <= since.timestamp()
 
     def send_response(self, code, message=None):
         self.status = code
