@@ -1,7 +1,8 @@
 # The browser build: the game linked for the web, with the title's assets packed beside it,
 # made into COOPDASH_WEB_SITE by tools/web/package.py (index.html, the game's files under hashed
 # names, the late files' stream with every other asset, the page's script, manifest, icons and
-# offline worker): a folder any static web server can serve. tools/web/build.sh configures it with the libraries it built.
+# offline worker): a folder any static web server can serve. tools/web/build.sh configures it
+# with the libraries it built.
 
 set(COOPDASH_WEB_SITE ${PROJECT_BINARY_DIR}/site CACHE PATH "Where the browser build puts the site")
 

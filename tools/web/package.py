@@ -138,9 +138,10 @@ def assets(args):
 
 
 def late_stream(found):
-    """(bytes, index) of the late files' stream: every asset not in the data file, part 0's
-    files first in their order, then part 1's by name. index: {parts: [end of part 0, end of
-    part 1], files: [[path, start, end, part], ...]}, offsets in bytes, in stream order."""
+    """(bytes, layout) of the late files' stream: every asset not in the data file, part 0's
+    files first in their order, then part 1's (every file in neither list) by name. layout:
+    {parts: [end of part 0, end of part 1], files: [[path, start, end, part], ...]}, offsets in
+    bytes, in stream order."""
     late = [(name, 0) for name in MENU_FILES]
     late += [(name, 1) for name in sorted(found)
              if name not in TITLE_FILES and name not in MENU_FILES]

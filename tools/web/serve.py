@@ -9,9 +9,9 @@ only on a secure page: https://, or http://localhost (Android's `adb reverse` gi
 
 A file with a compressed copy beside it (NAME.br, NAME.gz, made by the build) is sent as that
 copy to a browser that accepts its encoding (brotli first), or answered "not modified" when the
-browser's copy is as new. Files whose names carry their
-content hash never change and may be kept for a year; every other file, and every answer that
-is not the file itself (a 404), is checked again at each visit.
+browser's copy is as new. Files whose names carry their content hash never change and may be
+kept for a year; every other file, and every answer that is not the file itself (a 404), is
+checked again at each visit.
 """
 
 import argparse
