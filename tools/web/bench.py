@@ -3,7 +3,8 @@
 cleared on every animation frame) measured in the same run, in Debian's headless Chromium:
 
   bytes transferred    every byte the server sends for a first visit (tools/web/serve.py's
-                       compressed copies, headers included), the offline copy's fetches too
+                       compressed copies, headers included), the late files, the offline
+                       copy's fetches and the browser's of the manifest and its icon too
   first frame, cold    navigation to the first picture, nothing cached
   first frame, warm    the same after a first visit (the offline copy and the browser's cache)
   title interactive, slow network
