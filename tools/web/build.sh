@@ -46,7 +46,7 @@ quietly() {
 
 # Everything is built for size (-Oz): a phone downloads it, and level 9 keeps its 60 steps a
 # second at 4x CPU throttling (make web-bench).
-size_flags="-Oz -DNDEBUG"
+size_flags="-Oz -flto -DNDEBUG"
 
 # configure SOURCE BUILD LOG FIND-ROOTS CMAKE-OPTIONS...: a CMake build folder for the web,
 # finding the libraries in FIND-ROOTS (a CMake list) and none of the host's.
@@ -61,7 +61,7 @@ configure() {
 		-DCMAKE_TOOLCHAIN_FILE="$toolchain" \
 		-DCMAKE_BUILD_TYPE=MinSizeRel \
 		-DCMAKE_C_FLAGS_MINSIZEREL="$size_flags" -DCMAKE_CXX_FLAGS_MINSIZEREL="$size_flags" \
-		-DCMAKE_EXE_LINKER_FLAGS_MINSIZEREL=-Oz \
+		-DCMAKE_EXE_LINKER_FLAGS_MINSIZEREL="-Oz -flto" \
 		-DCMAKE_FIND_ROOT_PATH="$roots" \
 		-DCMAKE_PREFIX_PATH="$roots" \
 		"$@"
