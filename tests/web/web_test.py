@@ -1,14 +1,13 @@
 #!/usr/bin/env python3
-"""The browser build played in headless Chromium as on a phone: touches, tilt and keys, the
-title before the late files and the buttons that wait for them, a late download tried again, a
-real tab switch, the back gesture (in the pause, on the title and on the page's own screens), stored
+"""The browser build played in headless Chromium as on a phone: touches, tilt and keys, the title
+before the late files and the buttons that wait for them, a late download tried again, a real
+tab switch, the back gesture (in the pause, on the title and on the page's own screens), stored
 progress through reloads, broken and missing storage, two tabs and a new page in the same tab,
 the software renderer at a high pixel ratio, landscape and a turn mid-level, files that fail to
 load, offline play after a first visit, addresses below the root, a failed and a good update,
-the installability check online and offline, persistence asked for, the page's own screens,
-and a session recorded in the browser that the desktop build replays to the same final state.
-Reads the game's state through the page's Module.coopdash.dump() and writes a screenshot of
-each step.
+the installability check online and offline, persistence asked for, the page's own screens, and
+a session recorded in the browser that the desktop build replays to the same final state. Reads
+the game's state through the page's Module.coopdash.dump() and writes a screenshot of each step.
 
     tests/web/web_test.py [--site build/web/site] [--shots build/web/shots] [--only NAME]
                           [--coopdash build/release/coopdash]
