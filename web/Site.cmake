@@ -18,6 +18,8 @@ endforeach()
 set(COOPDASH_WEB_LINKED ${PROJECT_BINARY_DIR}/web-linked)
 set(COOPDASH_WEB_PACKED ${PROJECT_BINARY_DIR}/web-assets)
 set(COOPDASH_WEB_PACKAGER ${PROJECT_SOURCE_DIR}/tools/web/package.py)
+# What a change of the packager remakes: the script and the module it imports.
+set(COOPDASH_WEB_PACKAGER_FILES ${COOPDASH_WEB_PACKAGER} ${PROJECT_SOURCE_DIR}/tools/web/stored_png.py)
 
 add_executable(coopdash_web src/main_web.cpp)
 target_link_libraries(coopdash_web PRIVATE coopdash_game)
@@ -34,7 +36,7 @@ add_custom_command(OUTPUT ${COOPDASH_WEB_PACKED}.stamp
     COMMAND python3 ${COOPDASH_WEB_PACKAGER} assets --assets ${PROJECT_SOURCE_DIR}/assets
         --sounds ${PROJECT_SOURCE_DIR}/web/sounds --out ${COOPDASH_WEB_PACKED}
     COMMAND ${CMAKE_COMMAND} -E touch ${COOPDASH_WEB_PACKED}.stamp
-    DEPENDS ${COOPDASH_WEB_ASSETS} ${COOPDASH_WEB_PACKAGER})
+    DEPENDS ${COOPDASH_WEB_ASSETS} ${COOPDASH_WEB_PACKAGER_FILES})
 add_custom_target(coopdash_web_assets DEPENDS ${COOPDASH_WEB_PACKED}.stamp)
 add_dependencies(coopdash_web coopdash_web_assets)
 
@@ -64,5 +66,5 @@ add_custom_command(OUTPUT ${COOPDASH_WEB_SITE}/index.html
     COMMAND python3 ${COOPDASH_WEB_PACKAGER} site --built ${COOPDASH_WEB_LINKED}
         --web ${PROJECT_SOURCE_DIR}/web --assets ${PROJECT_SOURCE_DIR}/assets
         --sounds ${PROJECT_SOURCE_DIR}/web/sounds --out ${COOPDASH_WEB_SITE}
-    DEPENDS coopdash_web ${COOPDASH_WEB_PAGE} ${COOPDASH_WEB_ASSETS} ${COOPDASH_WEB_PACKAGER})
+    DEPENDS coopdash_web ${COOPDASH_WEB_PAGE} ${COOPDASH_WEB_ASSETS} ${COOPDASH_WEB_PACKAGER_FILES})
 add_custom_target(coopdash_site ALL DEPENDS ${COOPDASH_WEB_SITE}/index.html)

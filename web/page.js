@@ -2,8 +2,9 @@
 // went wrong when something does, lets one tab at a time own the game, and does what an app
 // on a phone does (full screen, screen kept awake in play, the back gesture, offline start).
 // COOPDASH_BUILD (written into index.html by tools/web/package.py) lists the build's files:
-//   {id, files: [{role: "js" | "wasm" | "data", name, size, packed},   (packed: brotli bytes)
-//    late: {name, size, packed, parts: [end0, end1], files: [[path, start, end, part], ...]}}
+//   {id, files: [{role: "wasm" | "data", name, size, packed},   (packed: brotli bytes)
+//    late: {name, size, packed, parts: [end0, end1], files: [[path, start, end, part], ...]},
+//    script: the length of the game's script, which index.html carries as text}
 // The data file holds the title's own pictures and sound; the late files' stream every other
 // asset, fetched once the title is on screen (see "the late files" below).
 // The address's ?record records the session as a script the desktop replays
@@ -90,8 +91,9 @@
 
   // --- loading --------------------------------------------------------------------------------
   // The program compiles while it downloads, the data file is read as it arrives, and the
-  // game's script is an ordinary script of the page (preloaded by index.html), run once the
-  // data is in and this tab owns the game. The bar counts bytes as they arrive over the wire:
+  // game's script comes inside index.html (as text, so that its bytes arrive while the
+  // program's and the data's requests wait for the server's first answer), run once the data
+  // is in and this tab owns the game. The bar counts bytes as they arrive over the wire:
   // each file's share of its compressed size, as the server says it (Content-Length of an
   // encoded response), until then as the build measured its brotli copy.
 
@@ -106,9 +108,6 @@
     var got = 0;
     var total = 0;
     build.files.forEach(function(file) {
-      if (file.role === "js") {
-        scriptArrived(file);
-      }
       got += file.size > 0 ? Math.min(file.got / file.size, 1) * file.expected : file.expected;
       total += file.expected;
     });
@@ -118,18 +117,6 @@
         Math.round(got / 1024) + " of " + Math.round(total / 1024) + " KB)";
     page.received = got;
     page.total = total;
-  }
-
-  // The script arrives through the preload: counted once the browser has it whole.
-  function scriptArrived(file) {
-    if (file.got > 0 || !window.performance || !performance.getEntriesByName) {
-      return;
-    }
-    var entry = performance.getEntriesByName(new URL(file.name, location.href).href)[0];
-    if (entry && entry.responseEnd > 0 && entry.decodedBodySize > 0) {
-      file.expected = entry.encodedBodySize || entry.decodedBodySize;
-      file.got = file.size;
-    }
   }
 
   function LoadProblem(text) {
@@ -313,16 +300,26 @@
       },
       onStorageSaved: progressSaved
     };
-    var js = files.js;
-    var script = document.createElement("script");
-    script.src = js.name;
-    script.onload = showProgress;
-    script.onerror = function() {
-      fail(navigator.onLine === false ? offlineText : missingText(js));
-    };
-    document.body.appendChild(script);
     page.stage = "starting";
+    runGameScript();
     watchTurn();
+  }
+
+  // The game's script, kept in the page as text (index.html's #coopdash-game), run as a script
+  // of the page; once the page is read whole, which it is long before the program is in.
+  function runGameScript() {
+    if (document.readyState === "loading") {
+      document.addEventListener("DOMContentLoaded", runGameScript);
+      return;
+    }
+    var text = document.getElementById("coopdash-game");
+    if (!text || text.textContent.length !== build.script) {
+      fail("The game cannot load: its page arrived incomplete. Try again.");
+      return;
+    }
+    var script = document.createElement("script");
+    script.text = text.textContent;
+    document.body.appendChild(script);
   }
 
   function load() {

@@ -99,7 +99,7 @@ class FaultyHandler(serve.SiteHandler):
                 if fault == "truncate":
                     data = pathlib.Path(self.translate_path(self.path)).read_bytes()
                     self.send_response(200)
-                    self.send_header("Content-Type", self.guess_type(self.path))
+                    self.send_header("Content-Type", self.guess_type(self.translate_path(self.path)))
                     self.send_header("Content-Length", str(len(data) // 2))
                     self.end_headers()
                     self.wfile.write(data[:len(data) // 2])
@@ -118,7 +118,7 @@ class FaultyHandler(serve.SiteHandler):
         if before == 0:
             self.server.released.wait(HELD_AT_MOST)
         self.send_response(200)
-        self.send_header("Content-Type", self.guess_type(self.path))
+        self.send_header("Content-Type", self.guess_type(self.translate_path(self.path)))
         self.send_header("Content-Length", str(len(data)))
         self.end_headers()
         self.wfile.write(data[:before])
@@ -820,7 +820,8 @@ def landscape_and_a_turn_mid_level(world):
 
 def failed_files_say_what_happened(world):
     cases = [
-        ("a missing script", {r"^coopdash\..*\.js$": "missing"}, None, "missing"),
+        ("a missing data file", {r"^coopdash\.\w+\.data$": "missing"}, None, "missing"),
+        ("a page cut short", {r"^(index\.html)?$": "truncate"}, None, "incomplete"),
         ("a truncated data file", {r"^coopdash\.\w+\.data$": "truncate"}, None, "incomplete"),
         ("a dropped connection", {r"\.wasm$": "drop"}, None, "connection"),
         ("no WebAssembly", {}, "delete window.WebAssembly;", "WebAssembly"),
@@ -1259,10 +1260,15 @@ class World:
         built = os.path.join(self.scratch, "built")
         os.makedirs(built, exist_ok=True)
         for name in os.listdir(self.folder):
-            match = re.match(r"coopdash\.\w+\.(js|wasm|data)$", name)
+            match = re.match(r"coopdash\.\w+\.(wasm|data)$", name)
             if match:
                 shutil.copy(os.path.join(self.folder, name),
                             os.path.join(built, f"coopdash.{match.group(1)}"))
+        # The game's script, which the site carries inside its page.
+        page = pathlib.Path(self.folder, "index.html").read_text()
+        script = re.search(r'<script type="text/plain" id="coopdash-game">(.*?)</script>', page,
+                           re.S)
+        pathlib.Path(built, "coopdash.js").write_text(script.group(1))
         out = os.path.join(self.scratch, "site")
         subprocess.run([sys.executable, str(ROOT / "tools" / "web" / "package.py"), "site",
                         "--built", built, "--web", web, "--assets", str(ROOT / "assets"),

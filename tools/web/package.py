@@ -6,15 +6,17 @@
         the title needs to show and take touches
     tools/web/package.py site --built DIR --web web --assets assets --sounds web/sounds
                               --out SITE
-        SITE: index.html, the game's files under names with their content hash (served as
-        never changing), the late files' stream (every other picture, sound and the font, one
+        SITE: index.html (with the game's script inside it), the program and data files
+        under names with their content hash (served as never changing), the late files' stream (every other picture, sound and the font, one
         after another, fetched once the title is on screen), the page's script, the manifest
         and icons, the offline worker sw.js with the build's id in its cache name, and a gzip
         and a brotli copy of each file they make smaller
 
 The game's assets are the pictures and the font it loads, and each sound as its Ogg Vorbis copy
 under the name the game asks for (sounds/whenFly.wav holds web/sounds/whenFly.ogg: the mixer
-reads Ogg whatever the name); the desktop's icon stays out.
+reads Ogg whatever the name); the desktop's icon stays out. Each picture's rows are stored
+uncompressed (tools/web/stored_png.py, the same pixels): the site's brotli copies of the data
+files, which find what the pictures have in common, are then smaller than the pictures were.
 
 Deterministic: the same inputs give the same site, byte for byte (the one random part of the
 linker's output, the data package's id, is made from the package's bytes).
@@ -30,6 +32,9 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import zlib
+
+import stored_png
 
 # The game's files, as the linker names them, and their part in the page's loading.
 GAME_FILES = [("js", "coopdash.js"), ("wasm", "coopdash.wasm"), ("data", "coopdash.data")]
@@ -89,6 +94,16 @@ def compressed_copy(data, suffix):
     return done.stdout
 
 
+def inline_script(script):
+    """The game's script as the text of index.html's script element: it arrives with the page,
+    in the two seconds a slow network's first answer to the program's and the data's requests
+    takes, rather than after them. The element ends at the first "</script" in its text."""
+    text = script.decode("utf-8")
+    if "</script" in text.lower():
+        fail("the game's script holds \"</script\", which would end its element in index.html")
+    return text
+
+
 def steady_package_id(script, package):
     """The script with the random id the linker gives the data file's package replaced by one
     made from the package's bytes, so that linking the same game twice gives the same site."""
@@ -111,7 +126,13 @@ def game_assets(source, sounds):
         for file in sorted((source / folder).iterdir()):
             # The font's licence goes beside the site in the web bundle, not into the game's data.
             if file.is_file() and file.name != "LICENSE":
-                found[f"{folder}/{file.name}"] = file.read_bytes()
+                data = file.read_bytes()
+                if file.suffix == ".png":
+                    try:
+                        data = stored_png.stored(data, str(file))
+                    except (ValueError, zlib.error) as error:
+                        fail(f"{error}")
+                found[f"{folder}/{file.name}"] = data
     for wav in sorted((source / "sounds").glob("*.wav")):
         ogg = sounds / (wav.stem + ".ogg")
         if not ogg.is_file():
@@ -164,13 +185,16 @@ def site(args):
     made = {}  # name in the site -> bytes
 
     files = []
+    game_script = None
     for role, name in GAME_FILES:
         path = built / name
         if not path.is_file():
             fail(f"{path} is missing: link the game first")
         data = path.read_bytes()
         if role == "js":
-            data = steady_package_id(data, (built / "coopdash.data").read_bytes())
+            game_script = inline_script(steady_package_id(data,
+                                                          (built / "coopdash.data").read_bytes()))
+            continue
         stem, suffix = name.rsplit(".", 1)
         hashed = f"{stem}.{content_hash(data)}.{suffix}"
         made[hashed] = data
@@ -199,17 +223,17 @@ def site(args):
     for name in sorted(made):
         hashes.update(name.encode() + b"\0" + made[name] + b"\0")
     template = (web / "index.html").read_text()
-    # The game's files start downloading with the page, not once its script has run: the
-    # program and data as the page fetches them, the game's script as the script it becomes.
+    # The game's files start downloading with the page, not once its script has run, as the
+    # page fetches them.
     preload = "\n".join(
-        f'<link rel="preload" href="{f["name"]}" as="script">' if f["role"] == "js" else
         f'<link rel="preload" href="{f["name"]}" as="fetch" crossorigin="anonymous">'
         for f in files)
     index = template.replace("@PAGE_JS@", page_name).replace("@PRELOAD@", preload)
+    index = index.replace("@GAME_SCRIPT@", game_script)
     hashes.update(index.encode())
     build_id = hashes.hexdigest()[:12]
-    index = index.replace("@BUILD@", json.dumps({"id": build_id, "files": files, "late": late},
-                                                separators=(",", ":")))
+    build = {"id": build_id, "files": files, "late": late, "script": len(game_script)}
+    index = index.replace("@BUILD@", json.dumps(build, separators=(",", ":")))
     made["index.html"] = index.encode()
 
     # Everything the page uses, the page once (the worker answers the site's root with it); not
