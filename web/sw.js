@@ -10,6 +10,9 @@
 var CACHE = "coopdash-@BUILD_ID@";
 var FILES = @FILES@;
 var PAGE = "index.html";
+// The page is kept under the site's root address, the one a first visit has just fetched: the
+// install then only checks it with the server rather than downloading it again.
+var KEPT_PAGE = "./";
 
 self.addEventListener("install", function(event) {
   event.waitUntil(caches.open(CACHE).then(function(cache) {
@@ -55,7 +58,7 @@ self.addEventListener("fetch", function(event) {
       event.respondWith(Response.redirect(root.href + url.search, 302));
       return;
     }
-    wanted = PAGE;
+    wanted = KEPT_PAGE;
   }
   event.respondWith(caches.open(CACHE).then(function(cache) {
     return cache.match(wanted, {ignoreSearch: request.mode === "navigate"});

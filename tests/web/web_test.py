@@ -990,16 +990,15 @@ def offline_after_a_first_visit_and_an_update(world):
     phone.start()
     worker_in_control(phone)
     # The offline copy took the files from the browser's cache, or from the server only when it
-    # says they changed: one download of each (but the page, which it keeps as index.html).
-    twice = {name: n for name, n in world.site.server.sent_whole.items()
-             if n > 1 and name not in ("", "index.html")}
+    # says they changed: one download of each, the page too (kept under the root's address).
+    twice = {name: n for name, n in world.site.server.sent_whole.items() if n > 1}
     if twice:
         raise CheckFailed(f"a first visit downloaded files more than once: {twice}")
     errors = phone.tab.send("Page.getInstallabilityErrors")["installabilityErrors"]
     if errors:
         raise CheckFailed(f"Chromium finds the site not installable: {errors}")
     kept = cached_files(phone)
-    if kept.count("/index.html") != 1 or "/" in kept or "/icons/icon-192.png" not in kept:
+    if kept.count("/") != 1 or "/index.html" in kept or "/icons/icon-192.png" not in kept:
         raise CheckFailed(f"the offline copy holds {sorted(kept)}: not the page once and the "
                           "icon an install needs")
     # Any address below the site's root starts the game: the offline worker sends it there.

@@ -236,9 +236,10 @@ def site(args):
     index = index.replace("@BUILD@", json.dumps(build, separators=(",", ":")))
     made["index.html"] = index.encode()
 
-    # Everything the page uses, the page once (the worker answers the site's root with it); not
-    # the icons only an install fetches, which would add half as much again to a first visit.
-    precached = sorted(n for n in made if n not in INSTALL_ONLY)
+    # Everything the page uses, the page once, under the root's address (the worker answers
+    # every address of the site with it); not the icons only an install fetches, which would
+    # add half as much again to a first visit.
+    precached = sorted("./" if n == "index.html" else n for n in made if n not in INSTALL_ONLY)
     worker = (web / "sw.js").read_text()
     worker = worker.replace("@BUILD_ID@", build_id).replace("@FILES@", json.dumps(precached))
     made["sw.js"] = worker.encode()
