@@ -16,8 +16,11 @@ void ArrivalWait::runWhenIn(Node* button, int part, std::function<void()> action
         action();
         return;
     }
-    if (button->getChildByTag(kTag) != nullptr) {
-        return;
+    if (auto* waiting = dynamic_cast<ArrivalWait*>(button->getChildByTag(kTag))) {
+        if (!waiting->cancelled_) {
+            return;
+        }
+        waiting->removeFromParent(true);
     }
     if (current_ != nullptr) {
         current_->removeFromParent(true);
@@ -48,6 +51,10 @@ ArrivalWait::~ArrivalWait() {
 }
 
 void ArrivalWait::update(float) {
+    if (cancelled_) {
+        removeFromParent(true);
+        return;
+    }
     FileArrival& arrival = Engine::instance().fileArrival();
     if (!arrival.isIn(part_)) {
         bar_->setShare(arrival.share(part_));
@@ -58,6 +65,14 @@ void ArrivalWait::update(float) {
     std::function<void()> action = std::move(action_);
     action();
     removeFromParent(true);
+}
+
+void ArrivalWait::onExitTransitionDidStart() {
+    Node::onExitTransitionDidStart();
+    // Called in the middle of a removal too: marked here, taken away at its next step.
+    cancelled_ = true;
+    action_ = nullptr;
+    setVisible(false);
 }
 
 void ArrivalWait::describeState(nlohmann::json& state) const {
