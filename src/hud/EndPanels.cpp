@@ -33,7 +33,7 @@ constexpr float kRestartDrop = 4;
 
 constexpr const char* kVictoryBanner = "image/head.png";
 constexpr const char* kDefeatBanner = "image/gameover.png";
-constexpr const char* kNextArrow = "image/back.png";
+constexpr const char* kNextArrow = kBackArrowPicture; // turned round
 constexpr const char* kRestartPicture = "image/replay.png";
 constexpr const char* kPictures[] = {kVictoryBanner, kDefeatBanner, kNextArrow, kRestartPicture,
                                      kStarPicture};

@@ -2,6 +2,7 @@
 
 #include "hud/GamePause.h"
 
+#include "hud/HudStyle.h"
 #include "hud/LeaveQuestion.h"
 #include "hud/SceneFlow.h"
 #include "hud/SettingsScene.h"
@@ -38,7 +39,7 @@ constexpr float kQuestionRise = 55;
 
 constexpr const char* kContinue = "image/CloseNormal.png";
 constexpr const char* kContinuePressed = "image/CloseSelected.png";
-constexpr const char* kBack = "image/back.png";
+constexpr const char* kBack = kBackArrowPicture;
 constexpr const char* kSliderTrack = "image/rectangle2.png";
 constexpr const char* kSliderFill = "image/rectangle.png";
 constexpr const char* kSliderThumb = "image/feather.png";

@@ -43,7 +43,7 @@ constexpr const char* kSwitchOff = "image/switchOff.png";
 constexpr const char* kMinus = "image/minus.png";
 constexpr const char* kPlus = "image/plus.png";
 constexpr const char* kQuestion = "image/question.png";
-constexpr const char* kBack = "image/back.png";
+constexpr const char* kBack = kBackArrowPicture;
 constexpr const char* kPictures[] = {
     kBackground, kSwitchOn, kSwitchOff, kMinus,
     kPlus,       kQuestion, kBack,      SettingsScene::kGearPicture};

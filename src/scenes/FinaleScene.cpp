@@ -83,7 +83,7 @@ bool FinaleScene::init() {
             cx, cy + kStarsRise, kLineScale);
 
     auto* back =
-        engine::ImageMenuItem::create("image/back.png", "image/back.png",
+        engine::ImageMenuItem::create(kBackArrowPicture, kBackArrowPicture,
                                       [this](engine::Ref* sender) { menuBackCallback(sender); });
     back->setPosition(cx, cy - kBackDrop);
     auto* menu = engine::Menu::create({back});

@@ -115,7 +115,7 @@ bool LevelSelectScene::init() {
         menu->addItem(key);
     }
     // The way back without a back key (an installed web app on a phone has none).
-    auto* back = engine::ImageMenuItem::create("image/back.png", "image/back.png",
+    auto* back = engine::ImageMenuItem::create(kBackArrowPicture, kBackArrowPicture,
                                                [](engine::Ref*) { backToTitle(); });
     back->setPosition(ox + kBackInset, oy + h - kBackInset);
     menu->addItem(back);
