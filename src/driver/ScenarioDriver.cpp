@@ -53,7 +53,7 @@ constexpr ArgumentParser kPad{1, 1, Reader::Pad};
 constexpr ArgumentParser kStored{3, 3, Reader::Stored};
 constexpr ArgumentParser kNodeAndPair{3, 3, Reader::NodeAndPair};
 constexpr ArgumentParser kClockSeconds{1, 1, Reader::Whole, "a whole number of seconds"};
-constexpr ArgumentParser kSeed{1, 1, Reader::Whole, "a whole number"};
+constexpr ArgumentParser kWholeNumber{1, 1, Reader::Whole, "a whole number"};
 // A browser build's late files come in a few parts (the menus', the levels').
 constexpr int kMaxLateParts = 16;
 
@@ -228,7 +228,7 @@ const std::vector<ScenarioDriver::Command>& ScenarioDriver::commands() {
              d.stored_.push_back(a.stored);
              return {};
          }},
-        {"late", Phase::Setup, kSeed,
+        {"late", Phase::Setup, kWholeNumber,
          [](D& d, const A& a) -> Outcome {
              if (a.whole < 1 || a.whole > kMaxLateParts) {
                  return Failure{2, "late files come in 1 to " + std::to_string(kMaxLateParts) +
@@ -262,7 +262,7 @@ const std::vector<ScenarioDriver::Command>& ScenarioDriver::commands() {
         {"interrupt", Phase::Play, kNothing, toDevice(&Device::interrupt)},
         {"background", Phase::Play, kNothing, toDevice(&Device::enterBackground)},
         {"foreground", Phase::Play, kNothing, toDevice(&Device::enterForeground)},
-        {"arrived", Phase::Play, kSeed,
+        {"arrived", Phase::Play, kWholeNumber,
          [](D& d, const A& a) -> Outcome {
              if (d.arrival_ == nullptr) {
                  return Failure{2, "arrived without a late line before launch"};
@@ -276,7 +276,7 @@ const std::vector<ScenarioDriver::Command>& ScenarioDriver::commands() {
              Engine::instance().fileArrival().sample();
              return {};
          }},
-        {"seed", Phase::Play, kSeed,
+        {"seed", Phase::Play, kWholeNumber,
          [](D&, const A& a) -> Outcome {
              srand48(static_cast<long>(a.whole));
              return {};

@@ -36,8 +36,9 @@ int WebFileArrival::partCount() {
 
 int WebFileArrival::partsIn() {
     const double arrived = lateFilesArrived();
+    const int count = partCount();
     int in = 0;
-    while (in < partCount() && arrived >= lateFilesPartEnd(in)) {
+    while (in < count && arrived >= lateFilesPartEnd(in)) {
         ++in;
     }
     return in;
